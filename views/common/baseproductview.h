@@ -1,0 +1,91 @@
+#pragma once
+// The base of every editor window: the device link, the flags the main window
+// and the window use to switch device traffic on and off, the overlays, the one
+// send member, the title and the hidden game-import key chord. The family
+// windows derive from it and are run modally by the main window.
+
+#include "core/deviceinfo.h"
+#include "core/memorymap.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CUSBConnect;
+class MaskWidget;
+class Toast;
+class ShowProgressDialog;
+class ShowSaveToDevice;
+class ShowSwapDialog;
+class QLabel;
+class QPushButton;
+class QComboBox;
+class QEvent;
+
+class BaseProductView : public QDialog
+{
+public:
+    BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidget *parent = nullptr,
+                    Qt::WindowFlags flags = Qt::WindowFlags());
+    ~BaseProductView() override;
+
+    // Title "<display name> [Firmware Version:<version>]" from CURRENT_DEVICE_INFO.
+    void InitTitle();
+
+    // The one way edits reach the device. While sending is disabled the write is
+    // dropped and counts as success; a failed write shows the red toast.
+    bool SendData(EFlashType type, unsigned int address, const char *data, int length);
+
+    // G+A+M+E held together reveals m_btnImportGame (windows that install
+    // themselves as their own event filter).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Re-read the device's current preset and refresh; empty here.
+    virtual void PresetChange();
+    // React to a change of m_connected; empty here.
+    virtual void ConnectStateChange();
+
+    // Keys held down, shared by every editor window of the process.
+    static QSet<int> &pressedKeys();
+
+    QPushButton *m_btnImportGame = nullptr;   // only XRV and QL39 set it
+    CUSBConnect *m_usbConnect = nullptr;      // not owned; shared with the main window
+    bool m_connected = true;                  // written by the main window only
+    bool m_sendEnable = true;
+    MaskWidget *m_mask = nullptr;
+    QLabel *m_lblReconnect = nullptr;         // shown in m_mask while the device is away
+    QLabel *m_lblRestoring = nullptr;
+    Toast *m_toast = nullptr;
+    ShowProgressDialog *m_progress = nullptr;
+
+    // ===== Factory restore, preset files, game import, save and swap =====
+    // Implemented in baseproductview_*.cpp by the framework files; only this
+    // block may change with them.
+public:
+    void ResetPresetToFactory(int offset, int size, const QString &question, const QString &binTag = QString());
+    void ResetAll();
+    void ResetGlobData();
+    void BinFileEraseWrite(const QString &binTag, unsigned int address, const QString &question);
+    void ExportConfigFile(const QString &filter, const char *data, int length);
+    void ImportConfigFile(const QString &filter, char *buffer, int length, std::function<bool(int)> onLoaded);
+    void ImportGame();
+
+    // The save and swap functions report whether their writes reached the
+    // device; on false the base skips the commit and the selection.
+    void InitSavePreset(const QStringList &names, int nameLength, QPushButton *button, QComboBox *presetCombo,
+                        std::function<bool(QString)> saveFunction);
+    void InitSwapPreset(const QStringList &names, int nameLength, QPushButton *button, QComboBox *presetCombo,
+                        std::function<bool(QString, QString, int, int)> swapFunction);
+    void SetPresetName(QString name, unsigned int n);
+
+    ShowSaveToDevice *m_showSaveToDevice = nullptr;
+    ShowSwapDialog *m_showSwapDialog = nullptr;
+    // ===== end of the framework block =====
+
+public:
+    int m_presetIndex = 0;
+    bool m_sendSelect = true;
+    QComboBox *m_presetCombo = nullptr;
+};
