@@ -1,0 +1,33 @@
+#pragma once
+// The look shared by the small preset panels that windows put into their mask
+// (save-to, swap, name input).
+
+#include <QString>
+
+class QWidget;
+class QPushButton;
+class QHBoxLayout;
+
+namespace PresetPanelStyle {
+
+// Marks the widget as a small panel ("id" = "aw"), gives it its style sheet,
+// a styled background and the 300 x 200 size limit.
+void apply(QWidget *panel);
+
+// The "OK" / "Cancel" row under a panel's content; both buttons 100 wide with a
+// pointing-hand cursor.
+QHBoxLayout *buttonRow(QWidget *panel, QPushButton **ok, QPushButton **cancel);
+
+// Style of a panel's title and its bold caption lines.
+QString titleStyle();
+QString currentStyle();
+
+// Full-window panels: cover the whole of `cover`, centre `panel` inside the
+// overlay, raise and show it.
+void showCovering(QWidget *overlay, QWidget *cover, QWidget *panel);
+// The dark translucent layer of a full-window panel.
+void paintCover(QWidget *overlay);
+// "[n+1]-name", the caption of entry n in preset and slot lists.
+QString caption(const QString &name, int index);
+
+} // namespace PresetPanelStyle

@@ -1,0 +1,74 @@
+#include "views/common/swapdialog.h"
+
+#include "views/common/presetpanelstyle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *arrowLabel(const QString &path, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const QIcon icon(path);
+    label->setPixmap(icon.pixmap(QSize(20, 20)));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+} // namespace
+
+SwapDialog::SwapDialog(const QString &title, const QList<QString> &names, int current, QWidget *mask,
+                       QWidget *parent)
+    : QWidget(parent), m_names(names), m_mask(mask)
+{
+    PresetPanelStyle::apply(this);
+    auto *layout = new QVBoxLayout(this);
+
+    m_title = new QLabel(title, this);
+    m_title->setStyleSheet(PresetPanelStyle::titleStyle());
+    m_title->setAlignment(Qt::AlignCenter);
+
+    const bool valid = current >= 0 && current < m_names.size();
+    m_firstBox = new QComboBox(this);
+    m_firstBox->addItems(m_names);
+    m_secondBox = new QComboBox(this);
+    m_secondBox->addItems(m_names);
+    if (valid) {
+        m_firstBox->setCurrentIndex(current);
+        m_secondBox->setCurrentIndex(current);
+    }
+
+    auto *arrows = new QHBoxLayout;
+    arrows->setAlignment(Qt::AlignCenter);
+    arrows->addWidget(arrowLabel(QStringLiteral(":/Resources/Icons/arrow-down-white.svg"), this));
+    arrows->addWidget(arrowLabel(QStringLiteral(":/Resources/Icons/arrow-up-white.svg"), this));
+
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, &ok, &cancel);
+
+    layout->addWidget(m_title);
+    layout->addWidget(m_firstBox);
+    layout->addLayout(arrows);
+    layout->addWidget(m_secondBox);
+    layout->addLayout(row);
+
+    connect(ok, &QPushButton::clicked, this, &SwapDialog::onOk);
+    connect(cancel, &QPushButton::clicked, this, &SwapDialog::onCancel);
+}
+
+void SwapDialog::onOk()
+{
+    emit swapIndex(m_firstBox->currentIndex(), m_secondBox->currentIndex());
+    if (m_mask)
+        m_mask->hide();
+}
+
+void SwapDialog::onCancel()
+{
+    if (m_mask)
+        m_mask->hide();
+}
