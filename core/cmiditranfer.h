@@ -1,0 +1,88 @@
+#pragma once
+// One MIDI input and one MIDI output client, the SysEx framing of packets
+// (8-bit bytes packed into 7-bit groups) and the receive ring that the MIDI
+// input thread fills. Everything except midi_in_callback runs on the GUI thread.
+
+#include "core/midiservice.h"
+#include "core/sbytecyclearray.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMIDITranfer
+{
+public:
+    static constexpr uint32_t STAGING_SIZE = 51200;
+    static constexpr uint32_t RING_SIZE = 51200;
+    // Longest packet that frames into the staging buffer in packed mode.
+    static constexpr uint32_t MAX_PACKED_PACKET = 44798;
+
+    CMIDITranfer();
+    ~CMIDITranfer();
+    CMIDITranfer(const CMIDITranfer &) = delete;
+    CMIDITranfer &operator=(const CMIDITranfer &) = delete;
+
+    // Opens output then input; on success the ring is cleared. On failure both
+    // ports are closed. Clients are created on first use and kept.
+    bool open(unsigned outPort, unsigned inPort, bool unused = false);
+    bool OpenMidiOut(unsigned port, bool unused = false);
+    bool OpenMidiIn(unsigned port, bool unused = false);
+    void close();
+    void CloseMidiOut();
+    void CloseMidiIn();
+
+    void clear_midi_in_buffer();
+
+    // Frames and sends one packet; the length on success, 0 on failure.
+    unsigned write(const uint8_t *packet, unsigned length);
+    bool send_long_event(const uint8_t *packet, unsigned length);
+    // Sends bytes as they are (caller supplies F0 ... F7); at most STAGING_SIZE.
+    unsigned write_sysex(const uint8_t *bytes, unsigned length);
+
+    // Frames a packet into out (F0, groups or raw bytes, F7) in the current
+    // mode; the framed length, or 0 when it does not fit in outSize.
+    unsigned prepare_sysex_out_buffer(const uint8_t *packet, unsigned length, uint8_t *out,
+                                      unsigned outSize) const;
+
+    // Waits up to polls x 1 ms for one reply and decodes at most maxLength
+    // bytes of it into out; then clears the ring. Returns the bytes stored.
+    unsigned read(uint8_t *out, unsigned maxLength, unsigned polls);
+
+    // Monitor drain: unread bytes of the ring, at most maxLength, in packed
+    // mode (raw mode drops them); 0 while a read is in progress.
+    unsigned readMidi(uint8_t *out, unsigned maxLength);
+
+    // Non-zero: packed framing; 0: raw. Clears the ring.
+    void set_sysex_8_bit_valid(int packed);
+    int packedMode() const { return m_packed; }
+
+    // Appends a received message to the ring, as the input callback does.
+    void ReceiveEvent(const std::vector<unsigned char> &message);
+
+    const std::string &lastError() const { return m_lastError; }
+    bool isIdle() const { return m_idle; }
+    bool isOutOpen() const;
+    bool isInOpen() const;
+    SByteCycleArray &ring() { return m_ring; }
+
+    // Pure codec, shared by the framing and the link's helpers.
+    // Packed size of an n-byte packet: ceil(8n / 7).
+    static constexpr uint32_t packedSize(uint32_t n) { return uint32_t((uint64_t(n) * 8 + 6) / 7); }
+    // Writes F0, the 7-bit groups and F7; 0 when it does not fit.
+    static unsigned framePacked(const uint8_t *packet, unsigned length, uint8_t *out, unsigned outSize);
+
+private:
+    std::unique_ptr<uint8_t[]> m_staging;
+    SByteCycleArray m_ring;
+    int m_packed = 1;
+    std::unique_ptr<MidiOut> m_out;
+    std::unique_ptr<MidiIn> m_in;
+    std::string m_lastError;
+    bool m_idle = true;
+};
+
+// RtMidi-shaped input callback: appends a non-empty message to the ring of the
+// CMIDITranfer given as userData. Runs on the MIDI input thread.
+void midi_in_callback(double timeStamp, std::vector<unsigned char> *message, void *userData);
