@@ -1,0 +1,134 @@
+#include "core/mididetect.h"
+
+#include "core/midiservice.h"
+
+#include <QDebug>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+std::atomic<bool> g_boMidiDevChanged{false};
+
+void MidiDetectStop::request()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true, std::memory_order_release);
+    }
+    m_cv.notify_all();
+}
+
+bool MidiDetectStop::waitFor(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms),
+                         [this] { return m_stop.load(std::memory_order_acquire); });
+}
+
+namespace {
+
+// Sleeps one pass; true when the loop should end.
+bool passWait(MidiDetectStop *stop)
+{
+    if (stop)
+        return stop->waitFor(kMidiDetectIntervalMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMidiDetectIntervalMs));
+    return false;
+}
+
+} // namespace
+
+void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool> *reset, MidiDetectStop *stop)
+{
+    std::unique_ptr<MidiOut> out;
+    std::unique_ptr<MidiIn> in;
+    // Counts start at zero so the first pass reports any port that exists.
+    unsigned lastOut = 0;
+    unsigned lastIn = 0;
+    // Log a failing MIDI library once per run of failures, not every pass.
+    bool failing = false;
+
+    for (;;) {
+        if (stop && stop->requested())
+            return;
+        if (reset && reset->exchange(false, std::memory_order_acq_rel)) {
+            lastOut = 0;
+            lastIn = 0;
+        }
+        if (passWait(stop))
+            return;
+
+        unsigned inCount = 0;
+        unsigned outCount = 0;
+        try {
+            // Clients that could not be made are tried again on the next
+            // pass: the MIDI service may come up later.
+            if (!out || !in) {
+                MidiService *service = midiService();
+                if (!service)
+                    continue;
+                out = service->createOut("RtMidi Output Client");
+                in = service->createIn("RtMidi Input Client", 100);
+                if (!out || !in) {
+                    out.reset();
+                    in.reset();
+                    continue;
+                }
+            }
+            inCount = in->getPortCount();
+            outCount = out->getPortCount();
+            failing = false;
+        } catch (const std::exception &e) {
+            if (!failing)
+                qWarning().noquote() << "Port-change watcher: MIDI error:" << e.what();
+            failing = true;
+            // Fresh clients next pass; a client that threw may be unusable.
+            out.reset();
+            in.reset();
+            continue;
+        } catch (...) {
+            if (!failing)
+                qWarning() << "Port-change watcher: unknown MIDI error";
+            failing = true;
+            out.reset();
+            in.reset();
+            continue;
+        }
+
+        if (inCount == lastIn && outCount == lastOut)
+            continue;
+        qDebug() << "Thread detect MIDI out dev changed ....";
+        if (changed)
+            changed->store(true, std::memory_order_release);
+        lastOut = outCount;
+        lastIn = inCount;
+    }
+}
+
+MidiDeviceDetect::MidiDeviceDetect(std::atomic<bool> *changed, std::atomic<bool> *reset)
+    : m_changed(changed)
+    , m_reset(reset)
+{
+}
+
+MidiDeviceDetect::~MidiDeviceDetect()
+{
+    stop();
+}
+
+void MidiDeviceDetect::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_stop.clear();
+    m_thread = std::thread(MAIN_MIDI_DEVICE_DETECT_THREAD, m_changed, m_reset, &m_stop);
+}
+
+void MidiDeviceDetect::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stop.request();
+    m_thread.join();
+}
