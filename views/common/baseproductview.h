@@ -26,6 +26,7 @@ class QEvent;
 
 class BaseProductView : public QDialog
 {
+    Q_OBJECT
 public:
     BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidget *parent = nullptr,
                     Qt::WindowFlags flags = Qt::WindowFlags());
