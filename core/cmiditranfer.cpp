@@ -1,0 +1,276 @@
+#include "core/cmiditranfer.h"
+#include "core/klemwait.h"
+
+#include <cstring>
+#include <exception>
+
+namespace {
+constexpr uint8_t SYSEX_START = 0xF0;
+constexpr uint8_t SYSEX_END = 0xF7;
+} // namespace
+
+void midi_in_callback(double, std::vector<unsigned char> *message, void *userData)
+{
+    if (!message || message->empty() || !userData)
+        return;
+    static_cast<CMIDITranfer *>(userData)->ring().Write(message->data(), uint32_t(message->size()));
+}
+
+CMIDITranfer::CMIDITranfer() : m_staging(new uint8_t[STAGING_SIZE]), m_ring(RING_SIZE) {}
+
+CMIDITranfer::~CMIDITranfer()
+{
+    // Stop the input thread from reaching the ring before it goes away.
+    close();
+    m_in.reset();
+    m_out.reset();
+}
+
+bool CMIDITranfer::isOutOpen() const
+{
+    return m_out && m_out->isPortOpen();
+}
+
+bool CMIDITranfer::isInOpen() const
+{
+    return m_in && m_in->isPortOpen();
+}
+
+bool CMIDITranfer::open(unsigned outPort, unsigned inPort, bool unused)
+{
+    if (OpenMidiOut(outPort, unused) && OpenMidiIn(inPort, unused)) {
+        m_ring.Clear();
+        return true;
+    }
+    CloseMidiOut();
+    CloseMidiIn();
+    return false;
+}
+
+bool CMIDITranfer::OpenMidiOut(unsigned port, bool)
+{
+    try {
+        if (!m_out)
+            m_out = midiService()->createOut("RtMidi Output Client");
+        else if (m_out->isPortOpen())
+            m_out->closePort();
+        m_out->openPort(port, "RtMidi Output");
+        if (!m_out->isPortOpen()) {
+            m_lastError = "MIDI output port did not open";
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+        return false;
+    }
+}
+
+bool CMIDITranfer::OpenMidiIn(unsigned port, bool)
+{
+    try {
+        if (!m_in) {
+            m_in = midiService()->createIn("RtMidi Input Client", 100);
+            m_in->ignoreTypes(false, false, false);
+        } else if (m_in->isPortOpen()) {
+            m_in->closePort();
+            m_in->cancelCallback();
+        }
+        m_in->openPort(port, "RtMidi Input");
+        if (!m_in->isPortOpen()) {
+            m_lastError = "MIDI input port did not open";
+            return false;
+        }
+        m_in->setCallback(&midi_in_callback, this);
+        return true;
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+        return false;
+    }
+}
+
+void CMIDITranfer::close()
+{
+    CloseMidiOut();
+    CloseMidiIn();
+}
+
+void CMIDITranfer::CloseMidiOut()
+{
+    try {
+        if (m_out && m_out->isPortOpen())
+            m_out->closePort();
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+    }
+}
+
+void CMIDITranfer::CloseMidiIn()
+{
+    try {
+        if (m_in && m_in->isPortOpen()) {
+            m_in->closePort();
+            m_in->cancelCallback();
+        }
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+    }
+}
+
+void CMIDITranfer::clear_midi_in_buffer()
+{
+    m_ring.Clear();
+}
+
+unsigned CMIDITranfer::write(const uint8_t *packet, unsigned length)
+{
+    return send_long_event(packet, length) ? length : 0;
+}
+
+unsigned CMIDITranfer::framePacked(const uint8_t *packet, unsigned length, uint8_t *out, unsigned outSize)
+{
+    const uint64_t framed = uint64_t(packedSize(length)) + 2;
+    if (!out || framed > outSize)
+        return 0;
+    uint8_t *p = out;
+    *p++ = SYSEX_START;
+    // Bit j of packet byte k is stream bit 8k + j; every 7 stream bits make
+    // one output byte, the last one zero-filled above.
+    uint32_t acc = 0;
+    unsigned bits = 0;
+    for (unsigned k = 0; k < length; ++k) {
+        acc |= uint32_t(packet[k]) << bits;
+        bits += 8;
+        while (bits >= 7) {
+            *p++ = uint8_t(acc & 0x7F);
+            acc >>= 7;
+            bits -= 7;
+        }
+    }
+    if (bits > 0)
+        *p++ = uint8_t(acc & 0x7F);
+    *p++ = SYSEX_END;
+    return unsigned(p - out);
+}
+
+unsigned CMIDITranfer::prepare_sysex_out_buffer(const uint8_t *packet, unsigned length, uint8_t *out,
+                                                unsigned outSize) const
+{
+    if (m_packed)
+        return framePacked(packet, length, out, outSize);
+    if (!out || uint64_t(length) + 2 > outSize)
+        return 0;
+    out[0] = SYSEX_START;
+    if (length)
+        std::memcpy(out + 1, packet, length);
+    out[length + 1] = SYSEX_END;
+    return length + 2;
+}
+
+bool CMIDITranfer::send_long_event(const uint8_t *packet, unsigned length)
+{
+    if (!isOutOpen()) {
+        m_lastError = "MIDI output port is not open";
+        return false;
+    }
+    const unsigned framed = prepare_sysex_out_buffer(packet, length, m_staging.get(), STAGING_SIZE);
+    if (framed == 0) {
+        m_lastError = "Packet too long for one SysEx message";
+        return false;
+    }
+    try {
+        m_out->sendMessage(m_staging.get(), framed);
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+        return false;
+    }
+    return true;
+}
+
+unsigned CMIDITranfer::write_sysex(const uint8_t *bytes, unsigned length)
+{
+    if (!isOutOpen()) {
+        m_lastError = "MIDI output port is not open";
+        return 0;
+    }
+    if (length == 0 || length > STAGING_SIZE) {
+        m_lastError = "SysEx message too long";
+        return 0;
+    }
+    std::memcpy(m_staging.get(), bytes, length);
+    try {
+        m_out->sendMessage(m_staging.get(), length);
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+        return 0;
+    }
+    return length;
+}
+
+unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
+{
+    m_idle = false;
+    bool inMessage = false;
+    bool ended = false;
+    unsigned stored = 0;
+    uint32_t acc = 0;
+    unsigned bits = 0;
+    for (unsigned poll = 0; poll < polls && !ended; ++poll) {
+        uint8_t b;
+        while (!ended && m_ring.Read(b)) {
+            if (!inMessage) {
+                inMessage = (b == SYSEX_START);
+                continue;
+            }
+            if (b == SYSEX_END) {
+                ended = true; // leftover bits are the zero fill of the last group
+                break;
+            }
+            if (m_packed) {
+                acc |= uint32_t(b & 0x7F) << bits;
+                bits += 7;
+                if (bits >= 8) {
+                    if (stored < maxLength)
+                        out[stored++] = uint8_t(acc & 0xFF);
+                    acc >>= 8;
+                    bits -= 8;
+                }
+            } else if (stored < maxLength) {
+                out[stored++] = b;
+            }
+            if (stored >= maxLength)
+                ended = true;
+        }
+        if (!ended && poll + 1 < polls)
+            KLEM::Sleep(1);
+    }
+    // Whatever is left (the rest of an over-long reply, a later message) is stale.
+    m_ring.Clear();
+    m_idle = true;
+    return stored;
+}
+
+unsigned CMIDITranfer::readMidi(uint8_t *out, unsigned maxLength)
+{
+    if (!m_idle)
+        return 0;
+    unsigned n = 0;
+    uint8_t b;
+    while (n < maxLength && m_ring.Read(b)) {
+        if (m_packed)
+            out[n++] = b;
+    }
+    return n;
+}
+
+void CMIDITranfer::set_sysex_8_bit_valid(int packed)
+{
+    m_packed = packed ? 1 : 0;
+    m_ring.Clear();
+}
+
+void CMIDITranfer::ReceiveEvent(const std::vector<unsigned char> &message)
+{
+    if (!message.empty())
+        m_ring.Write(message.data(), uint32_t(message.size()));
+}

@@ -1,0 +1,311 @@
+// Builders, senders and parsers of the packet protocol (members of CUSBConnect).
+#include "core/cusbconnect.h"
+#include "core/klemwait.h"
+
+#include <QtDebug>
+#include <cstring>
+
+using namespace Packets;
+
+namespace {
+
+uint8_t *putHead(uint8_t *p, uint8_t cmd, uint32_t payloadLength)
+{
+    *p++ = s_arrSysexHead[0];
+    *p++ = s_arrSysexHead[1];
+    *p++ = cmd;
+    *p++ = uint8_t(payloadLength);
+    *p++ = uint8_t(payloadLength >> 8);
+    *p++ = uint8_t(payloadLength >> 16);
+    return p;
+}
+
+uint8_t *put32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        *p++ = uint8_t(v >> (8 * i));
+    return p;
+}
+
+uint8_t *put24(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 3; ++i)
+        *p++ = uint8_t(v >> (8 * i));
+    return p;
+}
+
+// Memory packet: space, address, data length, data.
+unsigned makeMemoryPacket(uint8_t *buf, uint8_t cmd, EFlashType type, uint32_t address, const uint8_t *data,
+                          uint32_t n)
+{
+    uint8_t *p = putHead(buf, cmd, n + 8);
+    uint8_t *payload = p;
+    *p++ = uint8_t(type);
+    p = put32(p, address);
+    p = put24(p, n);
+    if (n)
+        std::memcpy(p, data, n);
+    p += n;
+    CUSBConnect::add_checksum(p, payload, uint32_t(p - payload));
+    return unsigned(p - buf);
+}
+
+} // namespace
+
+// ---- builders -------------------------------------------------------------
+
+unsigned CUSBConnect::make_responds_packet(uint8_t *buf, bool ok)
+{
+    uint8_t *p = putHead(buf, CMD_RESPONDS, 1);
+    uint8_t *payload = p;
+    *p++ = ok ? 0 : 1;
+    add_checksum(p, payload, 1);
+    return unsigned(p - buf);
+}
+
+unsigned CUSBConnect::make_query_packet(uint8_t *buf, EQueryCmd cmd)
+{
+    uint8_t *p = putHead(buf, cmd, 0);
+    add_checksum(p, p, 0);
+    return unsigned(p - buf);
+}
+
+unsigned CUSBConnect::make_falsh_save_0(uint8_t *buf, uint32_t address, EFlashType type)
+{
+    return makeMemoryPacket(buf, CMD_FLASH_WRITE, type, address, nullptr, 0);
+}
+
+unsigned CUSBConnect::make_flash_write_packet(uint8_t *buf, EFlashType type, uint32_t address, const uint8_t *data,
+                                              uint32_t n)
+{
+    return makeMemoryPacket(buf, CMD_FLASH_WRITE, type, address, data, n);
+}
+
+unsigned CUSBConnect::make_flash_update_packet(uint8_t *buf, EFlashType type, uint32_t address,
+                                               const uint8_t *data, uint32_t n)
+{
+    return makeMemoryPacket(buf, CMD_FLASH_UPDATE, type, address, data, n);
+}
+
+unsigned CUSBConnect::make_flash_read_packet(uint8_t *buf, EFlashType type, uint32_t address, uint32_t n)
+{
+    // Same layout as a write without data, but the length is what is wanted.
+    uint8_t *p = putHead(buf, CMD_FLASH_READ, 8);
+    uint8_t *payload = p;
+    *p++ = uint8_t(type);
+    p = put32(p, address);
+    p = put24(p, n);
+    add_checksum(p, payload, 8);
+    return unsigned(p - buf);
+}
+
+unsigned CUSBConnect::make_flash_erase_packet(uint8_t *buf, EFlashType type, uint32_t address)
+{
+    uint8_t *p = putHead(buf, CMD_FLASH_ERASE, 5);
+    uint8_t *payload = p;
+    *p++ = uint8_t(type);
+    p = put32(p, address);
+    add_checksum(p, payload, 5);
+    return unsigned(p - buf);
+}
+
+unsigned CUSBConnect::make_flash_checksum_packet(uint8_t *buf, EFlashType type, uint32_t address, uint32_t length)
+{
+    uint8_t *p = putHead(buf, CMD_FLASH_CHECKSUM, 9);
+    uint8_t *payload = p;
+    *p++ = uint8_t(type);
+    p = put32(p, address);
+    p = put32(p, length);
+    add_checksum(p, payload, 9);
+    return unsigned(p - buf);
+}
+
+void CUSBConnect::add_checksum(uint8_t *&pos, const uint8_t *bytes, uint32_t count)
+{
+    *pos++ = uint8_t(0xFF - sum8(bytes, count));
+}
+
+bool CUSBConnect::verify_checksum(const uint8_t *payload, uint32_t n, uint8_t received)
+{
+    if (n == 0)
+        return true;
+    const uint8_t sum = sum8(payload, n);
+    if (uint8_t(sum + received) == 0xFF)
+        return true;
+    KLEM::AfxMessageBox("Checksum error,calc=%.2X, got=%.2X", unsigned(uint8_t(0xFF - sum)), unsigned(received));
+    return false;
+}
+
+// ---- senders --------------------------------------------------------------
+
+bool CUSBConnect::sendPacket(unsigned length)
+{
+    unsigned written = 0;
+    return m_port.Write(m_tx.get(), length, written, true);
+}
+
+bool CUSBConnect::send_query_request(EQueryCmd cmd)
+{
+    return sendPacket(make_query_packet(m_tx.get(), cmd));
+}
+
+bool CUSBConnect::send_download_data(EFlashType type, uint32_t address, const uint8_t *data, uint32_t n)
+{
+    if (n > TX_BUFFER_SIZE - FLASH_PACKET_OVERHEAD)
+        return false;
+    return sendPacket(make_flash_write_packet(m_tx.get(), type, address, data, n));
+}
+
+bool CUSBConnect::send_save_0(EFlashType type, uint32_t address)
+{
+    return sendPacket(make_falsh_save_0(m_tx.get(), address, type));
+}
+
+bool CUSBConnect::send_upload_request(EFlashType type, uint32_t address, uint32_t n)
+{
+    return sendPacket(make_flash_read_packet(m_tx.get(), type, address, n));
+}
+
+bool CUSBConnect::send_flash_erase_request(EFlashType type, uint32_t address)
+{
+    return sendPacket(make_flash_erase_packet(m_tx.get(), type, address));
+}
+
+bool CUSBConnect::send_flash_checksum_request(EFlashType type, uint32_t address, uint32_t length)
+{
+    return sendPacket(make_flash_checksum_packet(m_tx.get(), type, address, length));
+}
+
+bool CUSBConnect::send_responds_request(bool ok)
+{
+    return sendPacket(make_responds_packet(m_tx.get(), ok));
+}
+
+bool CUSBConnect::sendDataToLDevice(EFlashType type, const uint8_t *data, uint32_t address, uint32_t n)
+{
+    if (n > TX_BUFFER_SIZE - FLASH_PACKET_OVERHEAD)
+        return false;
+    return sendPacket(make_flash_update_packet(m_tx.get(), type, address, data, n));
+}
+
+// ---- parsers --------------------------------------------------------------
+
+bool CUSBConnect::checkPayload(const uint8_t *reply, unsigned got)
+{
+    if (got < PACKET_OVERHEAD)
+        return false;
+    const uint32_t n = le24(reply + 3);
+    // The declared payload must lie within what arrived.
+    if (uint64_t(n) + PACKET_OVERHEAD > got)
+        return false;
+    return verify_checksum(reply + 6, n, reply[6 + n]);
+}
+
+bool CUSBConnect::get_responds_responds(uint8_t &code, unsigned polls)
+{
+    unsigned got = 0;
+    uint8_t *rx = m_rx.get();
+    if (!m_port.Read(rx, RESPONDS_REPLY_SIZE, got, polls))
+        return false;
+    if (got != RESPONDS_REPLY_SIZE) {
+        KLEM::AfxMessageBox("读取回复码长度错误,需要%d字节,收到%d字节", int(RESPONDS_REPLY_SIZE), int(got));
+        return false;
+    }
+    if (rx[2] != CMD_RESPONDS)
+        return false;
+    // The acknowledgement's own checksum is not checked.
+    code = rx[6];
+    return true;
+}
+
+bool CUSBConnect::get_query_responds(EQueryCmd cmd, uint8_t *buf, unsigned size, unsigned &got, unsigned polls)
+{
+    got = 0;
+    if (!buf || size < PACKET_OVERHEAD)
+        return false;
+    if (!m_port.Read(buf, size, got, polls) || got != size)
+        return false;
+    if (buf[2] != cmd) {
+        KLEM::AfxMessageBox("Cmd type error");
+        return false;
+    }
+    return checkPayload(buf, got);
+}
+
+bool CUSBConnect::get_upload_responds(uint8_t *data, uint32_t n, uint8_t &space, uint32_t &address,
+                                      uint32_t &length, unsigned polls)
+{
+    if (uint64_t(n) + FLASH_PACKET_OVERHEAD > RX_BUFFER_SIZE)
+        return false;
+    const unsigned expected = n + FLASH_PACKET_OVERHEAD;
+    unsigned got = 0;
+    uint8_t *rx = m_rx.get();
+    if (!m_port.Read(rx, expected, got, polls))
+        return false;
+    if (got >= 3 && rx[2] != CMD_FLASH_READ) {
+        qDebug("get_upload_responds::Data type not 0x23!\n");
+        return false;
+    }
+    if (got != expected) {
+        KLEM::AfxMessageBox("Data length error,need %d bytes,got %d bytes", int(expected), int(got));
+        return false;
+    }
+    const uint32_t declared = le24(rx + 3);
+    if (uint64_t(declared) + PACKET_OVERHEAD > got)
+        return false;
+    if (!verify_checksum(rx + 6, declared, rx[6 + declared])) {
+        qDebug("get_upload_responds::Checksum error!\n");
+        return false;
+    }
+    space = rx[6];
+    address = le32(rx + 7);
+    length = le24(rx + 11);
+    const uint32_t copy = length < n ? length : n;
+    if (copy)
+        std::memcpy(data, rx + 14, copy);
+    return true;
+}
+
+bool CUSBConnect::get_flash_checksum_responds(uint8_t &space, uint32_t &address, uint32_t &length, uint16_t &sum,
+                                              unsigned polls)
+{
+    unsigned got = 0;
+    uint8_t *rx = m_rx.get();
+    if (!m_port.Read(rx, CHECKSUM_REPLY_SIZE, got, polls) || got < CHECKSUM_REPLY_SIZE
+        || rx[2] != CMD_FLASH_CHECKSUM)
+        return false;
+    if (!checkPayload(rx, got))
+        return false;
+    space = rx[6];
+    address = le32(rx + 7);
+    length = le24(rx + 11);
+    sum = le16(rx + 15);
+    return true;
+}
+
+bool CUSBConnect::getLRequest(uint8_t &space, uint32_t &address, uint32_t &length)
+{
+    unsigned got = 0;
+    uint8_t *rx = m_rx.get();
+    if (!m_port.Read(rx, LREQUEST_SIZE, got, LREQUEST_TIMEOUT))
+        return false;
+    if (got >= 3 && rx[2] != CMD_FLASH_UPDATE) {
+        qDebug("get_upload_responds::Data type not 0x30!\n");
+        return false;
+    }
+    if (got != LREQUEST_SIZE) {
+        KLEM::AfxMessageBox("Data length error,need %d bytes,got %d bytes", int(LREQUEST_SIZE), int(got));
+        return false;
+    }
+    const uint32_t declared = le24(rx + 3);
+    if (uint64_t(declared) + PACKET_OVERHEAD > got)
+        return false;
+    if (!verify_checksum(rx + 6, declared, rx[6 + declared])) {
+        qDebug("get_upload_responds::Checksum error!\n");
+        return false;
+    }
+    space = rx[6];
+    address = le32(rx + 7);
+    length = le24(rx + 11);
+    return true;
+}
