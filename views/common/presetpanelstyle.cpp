@@ -1,5 +1,7 @@
 #include "views/common/presetpanelstyle.h"
 
+#include "core/klemutils.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -69,7 +71,7 @@ void paintCover(QWidget *overlay)
 
 QString caption(const QString &name, int index)
 {
-    return QStringLiteral("[%1]-%2").arg(index + 1).arg(name);
+    return KLEM::add_index_character(name, index);
 }
 
 } // namespace PresetPanelStyle

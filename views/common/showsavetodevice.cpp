@@ -81,6 +81,14 @@ void ShowSaveToDevice::setNameList(const QList<QString> &names)
         m_targetBox->addItem(PresetPanelStyle::caption(m_names.at(i), i));
 }
 
+void ShowSaveToDevice::setNameAt(int index, const QString &name)
+{
+    if (index < 0 || index >= m_names.size())
+        return;
+    m_names[index] = name;
+    m_targetBox->setItemText(index, PresetPanelStyle::caption(name, index));
+}
+
 void ShowSaveToDevice::showAt(int index)
 {
     if (index >= 0 && index < m_names.size()) {
@@ -117,9 +125,7 @@ void ShowSaveToDevice::onConfirm()
     const QString text = m_nameEdit->text();
     emit clickSave(text, index);
     // The handler may have replaced the list meanwhile.
-    if (m_editName && index < m_names.size()) {
-        m_names[index] = text;
-        m_targetBox->setItemText(index, PresetPanelStyle::caption(text, index));
-    }
+    if (m_editName)
+        setNameAt(index, text);
     hide();
 }

@@ -28,6 +28,8 @@ public:
     void showAt(int index);
     // Puts the given name into the entry and shows the panel.
     void showWithName(const QString &name);
+    // Renames slot index in the panel's copy and its caption.
+    void setNameAt(int index, const QString &name);
 
     const QList<QString> &names() const { return m_names; }
 

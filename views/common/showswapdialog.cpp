@@ -66,6 +66,15 @@ void ShowSwapDialog::setNameList(const QList<QString> &names)
     }
 }
 
+void ShowSwapDialog::setNameAt(int index, const QString &name)
+{
+    if (index < 0 || index >= m_names.size())
+        return;
+    m_names[index] = name;
+    for (QComboBox *box : {m_srcBox, m_destBox})
+        box->setItemText(index, PresetPanelStyle::caption(name, index));
+}
+
 void ShowSwapDialog::showAt(int index)
 {
     if (index >= 0 && index < m_names.size())
@@ -89,12 +98,8 @@ void ShowSwapDialog::onConfirm()
     }
     const QString a = m_names.at(i);
     const QString b = m_names.at(j);
-    m_names[i] = b;
-    m_names[j] = a;
-    for (QComboBox *box : {m_srcBox, m_destBox}) {
-        box->setItemText(i, PresetPanelStyle::caption(b, i));
-        box->setItemText(j, PresetPanelStyle::caption(a, j));
-    }
+    setNameAt(i, b);
+    setNameAt(j, a);
     emit clickConfirm(a, b, i, j);
     hide();
 }

@@ -23,6 +23,8 @@ public:
     void setNameList(const QList<QString> &names);
     // Selects the preset to move and shows the panel.
     void showAt(int index);
+    // Renames entry index in the panel's copy and in both lists.
+    void setNameAt(int index, const QString &name);
 
     const QList<QString> &names() const { return m_names; }
 
