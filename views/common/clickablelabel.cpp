@@ -9,7 +9,9 @@ ClickableLabel::ClickableLabel(const QString &text, QWidget *parent)
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    const bool inside = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     QLabel::mouseReleaseEvent(event);
+    if (inside)
+        emit clicked(); // last: a receiver may rebuild the list this label sits in
+
 }
