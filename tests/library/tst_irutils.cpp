@@ -1,0 +1,341 @@
+// WAV impulse-response conversion: byte-exact output against speexdsp driven
+// directly here, the container walk, and every refused file.
+
+#include "library/irutils.h"
+#include "library/modelrecords.h"
+#include "core/klemwait.h"
+#include "wavfixture.h"
+
+#include <QtTest>
+
+#include <speex/speex_resampler.h>
+
+#include <cmath>
+
+using namespace WavFixture;
+
+namespace {
+
+// The first channel as floats, the way the device format defines the scale.
+std::vector<float> firstChannel(const std::vector<int32_t> &interleaved, int channels, int bits)
+{
+    std::vector<float> out;
+    for (size_t i = 0; i < interleaved.size(); i += size_t(channels)) {
+        const double v = interleaved[i];
+        out.push_back(bits == 24 ? float(v / 8388608.0) : float(v * (1.0 / 32767.0)));
+    }
+    return out;
+}
+
+// Resample to 44,100 Hz with quality 10, drop the filter delay, pack 24-bit.
+QByteArray reference(const std::vector<float> &in, uint32_t rate, int L = IR_LENGTH)
+{
+    int err = 0;
+    SpeexResamplerState *st = speex_resampler_init(1, rate, 44100, 10, &err);
+    if (!st)
+        return {};
+    const int lat = speex_resampler_get_input_latency(st);
+    const int z = int(std::trunc((44100.0f * float(2 * lat) * 0.5f) / float(rate)));
+    size_t nIn = size_t(L + z);
+    if (rate > 44100)
+        nIn = size_t(std::ceil(double(L + z) * rate / 44100.0)) + size_t(4 * lat) + 100;
+    std::vector<float> input(nIn, 0.0f);
+    for (size_t i = 0; i < std::min(nIn, in.size()); ++i)
+        input[i] = in[i];
+    std::vector<float> out(size_t(L + z), 0.0f);
+    spx_uint32_t inLen = spx_uint32_t(nIn);
+    spx_uint32_t outLen = spx_uint32_t(L + z);
+    speex_resampler_process_float(st, 0, input.data(), &inLen, out.data(), &outLen);
+    speex_resampler_destroy(st);
+
+    QByteArray packed(3 * L, '\0');
+    const int avail = std::min<int>(int(outLen) - z, L);
+    for (int i = 0; i < avail; ++i) {
+        float p = out[size_t(z + i)] * 8388607.0f;
+        p = std::min(8388607.0f, std::max(-8388608.0f, p));
+        const int32_t v = int32_t(p);
+        packed[3 * i] = char(v & 0xFF);
+        packed[3 * i + 1] = char((v >> 8) & 0xFF);
+        packed[3 * i + 2] = char((v >> 16) & 0xFF);
+    }
+    return packed;
+}
+
+QByteArray convert(IRUtils &ir)
+{
+    if (!ir.buildIrFormat(deviceIrFormat(), IR_LENGTH))
+        return {};
+    QByteArray out(3 * IR_LENGTH, char(0x5A));
+    ir.getUInt8SamplesDataByBit(reinterpret_cast<uint8_t *>(out.data()), 24);
+    return out;
+}
+
+int32_t sampleAt(const QByteArray &packed, int i)
+{
+    uint32_t v = uint8_t(packed[3 * i]) | (uint32_t(uint8_t(packed[3 * i + 1])) << 8) | (uint32_t(uint8_t(packed[3 * i + 2])) << 16);
+    if (v & 0x800000)
+        v |= 0xFF000000u;
+    return int32_t(v);
+}
+
+} // namespace
+
+class TestIrUtils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void convertsByteExact_data();
+    void convertsByteExact();
+    void chunksBetweenFmtAndData_data();
+    void chunksBetweenFmtAndData();
+    void oversizedDataIsClamped();
+    void refusedFiles_data();
+    void refusedFiles();
+    void openFailureIsReported();
+    void otherWidthOnlyZeroes();
+
+private:
+    QString writeWav(const QByteArray &bytes, const QString &name = QStringLiteral("ir.wav"));
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+};
+
+void TestIrUtils::init()
+{
+    m_messages.clear();
+    KLEM::setMessageBoxHook([this](const QString &text, const QString &) { m_messages << text; });
+}
+
+void TestIrUtils::cleanup()
+{
+    KLEM::setMessageBoxHook({});
+}
+
+QString TestIrUtils::writeWav(const QByteArray &bytes, const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!writeFile(path, bytes))
+        return {};
+    return path;
+}
+
+void TestIrUtils::convertsByteExact_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("square");
+    QTest::newRow("16-bit mono 44.1 kHz") << 44100 << 1 << 16 << 3000 << false;
+    QTest::newRow("24-bit stereo 22.05 kHz") << 22050 << 2 << 24 << 1500 << false;
+    QTest::newRow("24-bit mono 48 kHz") << 48000 << 1 << 24 << 4000 << false;
+    QTest::newRow("16-bit mono 96 kHz") << 96000 << 1 << 16 << 6000 << false;
+    QTest::newRow("24-bit stereo 96 kHz") << 96000 << 2 << 24 << 6000 << false;
+    QTest::newRow("100 samples") << 44100 << 1 << 16 << 100 << false;
+    QTest::newRow("full-scale square clamps") << 44100 << 1 << 24 << 3000 << true;
+}
+
+void TestIrUtils::convertsByteExact()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, frames);
+    QFETCH(bool, square);
+
+    std::vector<int32_t> samples;
+    const std::vector<int32_t> left = impulse(frames, bits, 1);
+    const std::vector<int32_t> right = impulse(frames, bits, 2);
+    for (int i = 0; i < frames; ++i) {
+        int32_t l = left[size_t(i)];
+        if (square)
+            l = ((i / 40) % 2) ? -8388608 : 8388607;
+        samples.push_back(l);
+        if (channels == 2)
+            samples.push_back(right[size_t(i)]);
+    }
+    Format f;
+    f.rate = uint32_t(rate);
+    f.channels = uint16_t(channels);
+    f.bits = uint16_t(bits);
+    const QString path = writeWav(wav(f, pcm(samples, bits)));
+
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QVERIFY(m_messages.isEmpty());
+    const QByteArray got = convert(ir);
+    QCOMPARE(got.size(), 3 * IR_LENGTH);
+    const QByteArray want = reference(firstChannel(samples, channels, bits), uint32_t(rate));
+    QCOMPARE(want.size(), 3 * IR_LENGTH);
+    QCOMPARE(got, want);
+
+    // Every rate yields the whole IR; a file long enough leaves no silent tail.
+    QCOMPARE(int(ir.outputCount()), IR_LENGTH);
+    const double seconds = double(frames) / rate;
+    if (seconds * 44100 > IR_LENGTH + 200) {
+        bool tailHasSound = false;
+        for (int i = IR_LENGTH - 64; i < IR_LENGTH; ++i)
+            tailHasSound |= sampleAt(got, i) != 0;
+        QVERIFY(tailHasSound);
+    }
+    if (frames == 100) {
+        // The short file is followed by silence once the filter has run out.
+        for (int i = 600; i < IR_LENGTH; ++i)
+            QCOMPARE(sampleAt(got, i), 0);
+        QVERIFY(sampleAt(got, 10) != 0);
+    }
+    if (square) {
+        int clamped = 0;
+        for (int i = 0; i < IR_LENGTH; ++i)
+            clamped += sampleAt(got, i) == 8388607 || sampleAt(got, i) == -8388608;
+        QVERIFY(clamped > 0);
+    }
+}
+
+void TestIrUtils::chunksBetweenFmtAndData_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("beforeFmt");
+    QTest::newRow("LIST, even") << chunk("LIST", QByteArray("INFOabcd", 8)) << false;
+    QTest::newRow("LIST, odd with pad") << chunk("LIST", QByteArray("INFOa", 5)) << false;
+    QTest::newRow("odd chunk before fmt") << chunk("junk", QByteArray("xyz", 3)) << true;
+    QTest::newRow("two odd chunks") << chunk("abcd", QByteArray("1", 1)) + chunk("LIST", QByteArray("INFOabc", 7)) << false;
+}
+
+void TestIrUtils::chunksBetweenFmtAndData()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, beforeFmt);
+    Format f;
+    const std::vector<int32_t> s = impulse(2500, 16, 5);
+    const QByteArray fmt = chunk("fmt ", fmtBody(f));
+    const QByteArray data = chunk("data", pcm(s, 16));
+    const QString plain = writeWav(riff(fmt + data), QStringLiteral("plain.wav"));
+    const QString with = writeWav(beforeFmt ? riff(extra + fmt + data) : riff(fmt + extra + data), QStringLiteral("with.wav"));
+
+    IRUtils a, b;
+    QVERIFY(a.Load(plain));
+    QVERIFY(b.Load(with));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(b.rawByteCount(), uint32_t(2 * s.size()));
+    QCOMPARE(convert(b), convert(a));
+}
+
+void TestIrUtils::oversizedDataIsClamped()
+{
+    Format f;
+    const std::vector<int32_t> s = impulse(3000, 16, 9);
+    QByteArray data = pcm(s, 16);
+    QByteArray bytes = riff(chunk("fmt ", fmtBody(f)) + chunk("data", data));
+    // Declare far more data than the file holds.
+    const int sizeAt = bytes.indexOf("data") + 4;
+    bytes[sizeAt] = char(0xA0);
+    bytes[sizeAt + 1] = char(0x86);
+    bytes[sizeAt + 2] = char(0x01);
+    bytes[sizeAt + 3] = char(0x00);   // 100,000
+    const QString path = writeWav(bytes);
+
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QCOMPARE(ir.rawByteCount(), uint32_t(data.size()));
+    QCOMPARE(convert(ir), reference(firstChannel(s, 1, 16), 44100));
+}
+
+void TestIrUtils::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");   // with %1 for the path; empty: no message
+
+    Format pcm16;
+    const QByteArray data = chunk("data", pcm(impulse(500, 16, 3), 16));
+    const QByteArray fmt = chunk("fmt ", fmtBody(pcm16));
+
+    QByteArray noRiff = wav(pcm16, pcm(impulse(500, 16, 3), 16));
+    noRiff[3] = 'X';
+    QByteArray noWave = noRiff;
+    noWave[3] = 'F';
+    noWave[10] = 'X';
+
+    auto withFmt = [&](Format f) { return riff(chunk("fmt ", fmtBody(f)) + data); };
+    Format tag3 = pcm16;
+    tag3.tag = 3;
+    Format align0 = pcm16;
+    align0.blockAlignOverride = 0;
+    Format rate0 = pcm16;
+    rate0.rate = 0;
+    Format rateLow = pcm16;
+    rateLow.rate = 7999;
+    Format rateHigh = pcm16;
+    rateHigh.rate = 384001;
+    Format bits8 = pcm16;
+    bits8.bits = 8;
+    bits8.channels = 2;   // block alignment 2, like 16-bit mono
+    Format bits32 = pcm16;
+    bits32.bits = 32;
+
+    QTest::newRow("no RIFF") << noRiff << "Wave file '%1' has no RIFF flag";
+    QTest::newRow("no WAVE") << noWave << "Wave file '%1' has no WAVE flat";
+    QTest::newRow("no data chunk") << riff(fmt) << "Wave file '%1' has no data chunk";
+    QTest::newRow("nothing after WAVE") << riff(QByteArray()) << "Wave file '%1' has no format chunk";
+    QTest::newRow("data before fmt") << riff(data + fmt) << "Wave file '%1' has no format chunk";
+    QTest::newRow("non-PCM tag") << withFmt(tag3) << QString();
+    QTest::newRow("block alignment 0") << withFmt(align0) << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("rate 0") << withFmt(rate0) << "Wave file '%1' has an unsupported sample rate of 0 Hz";
+    QTest::newRow("rate 7,999") << withFmt(rateLow) << "Wave file '%1' has an unsupported sample rate of 7999 Hz";
+    QTest::newRow("rate 384,001") << withFmt(rateHigh) << "Wave file '%1' has an unsupported sample rate of 384001 Hz";
+    QTest::newRow("8-bit") << withFmt(bits8) << "Wave file '%1' uses 8-bit samples; only 16-bit and 24-bit PCM can be converted";
+    QTest::newRow("32-bit") << withFmt(bits32) << "Wave file '%1' uses 32-bit samples; only 16-bit and 24-bit PCM can be converted";
+}
+
+void TestIrUtils::refusedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    // A good file first: a refused one must leave its state in place.
+    Format good;
+    good.rate = 22050;
+    const QString goodPath = writeWav(wav(good, pcm(impulse(1800, 16, 4), 16)), QStringLiteral("good.wav"));
+    IRUtils ir;
+    QVERIFY(ir.Load(goodPath));
+    const QByteArray before = convert(ir);
+
+    const QString path = writeWav(bytes, QStringLiteral("bad.wav"));
+    QVERIFY(!ir.Load(path));
+    if (message.isEmpty()) {
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QCOMPARE(m_messages, QStringList{message.arg(path)});
+    }
+    QCOMPARE(ir.inputFormat().fmt.nSamplesPerSec, 22050u);
+    QCOMPARE(convert(ir), before);
+}
+
+void TestIrUtils::openFailureIsReported()
+{
+    IRUtils ir;
+    QVERIFY(!ir.Load(m_dir.filePath(QStringLiteral("missing.wav"))));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Open file 'missing.wav' failed, it may be occupied by other process")});
+    // Nothing was loaded, so nothing can be converted.
+    QVERIFY(!ir.buildIrFormat(deviceIrFormat(), IR_LENGTH));
+}
+
+void TestIrUtils::otherWidthOnlyZeroes()
+{
+    Format f;
+    const QString path = writeWav(wav(f, pcm(impulse(3000, 16, 8), 16)));
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QVERIFY(ir.buildIrFormat(deviceIrFormat(), IR_LENGTH));
+    std::vector<uint8_t> dest(3 * IR_LENGTH, 0x77);
+    ir.getUInt8SamplesDataByBit(dest.data(), 16);
+    for (int i = 0; i < 2 * IR_LENGTH; ++i)
+        QCOMPARE(dest[size_t(i)], uint8_t(0));
+    for (int i = 2 * IR_LENGTH; i < 3 * IR_LENGTH; ++i)
+        QCOMPARE(dest[size_t(i)], uint8_t(0x77));
+}
+
+QTEST_GUILESS_MAIN(TestIrUtils)
+#include "tst_irutils.moc"
