@@ -1,0 +1,16 @@
+#include "app/productviewregistry.h"
+
+// One line per family window, by family code:
+//   registry.add(7, ProductViewRegistry::of<XRV>());
+// (with the window's header included above). Codes: 0 ZO10, 1 VornB, 2 ZE34,
+// 3 DravikImportDa2, 4 RA40, 5 VornMini, 6 ZU1, 7 XRV, 8 VornPro, 9 QL39.
+
+void registerFamilyViews()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ProductViewRegistry &registry = ProductViewRegistry::instance();
+    (void)registry;
+}

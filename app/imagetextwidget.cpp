@@ -1,0 +1,101 @@
+#include "app/imagetextwidget.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kHoverStyle = " color:rgb(255, 170, 0);font-size: 24px; font-weight: bold;"
+                                "border-bottom-left-radius:10px;border-bottom-right-radius:10px";
+const char *const kIdleStyle = " color:#c0c0c0;font-size: 24px; font-weight: bold;"
+                               "border-bottom-left-radius:10px;border-bottom-right-radius:10px";
+} // namespace
+
+ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QWidget *parent)
+    : QWidget(parent)
+    , m_picPath(picPath)
+{
+    m_image = new QLabel(this);
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setStyleSheet(QStringLiteral("border-top-left-radius:10px;border-top-right-radius:10px"));
+    // Let the layout shrink the picture label; the pixmap follows its size.
+    m_image->setMinimumSize(1, 1);
+    m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    m_text = new QLabel(name, this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;border-bottom-left-radius:10px;"
+                                         "border-bottom-right-radius:10px"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_image, 3);
+    layout->addWidget(m_text, 1);
+
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("background-color: rgba(36,36,36,210);"));
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    showPicture();
+}
+
+QString ImageTextWidget::text() const
+{
+    return m_text->text();
+}
+
+bool ImageTextWidget::hasPicture() const
+{
+    return !m_image->pixmap().isNull();
+}
+
+void ImageTextWidget::showPicture()
+{
+    const QPixmap pic(m_picPath);
+    if (pic.isNull()) {
+        m_image->clear();
+        return;
+    }
+    const QSize room = (m_image->size() - QSize(10, 10)).expandedTo(QSize(1, 1));
+    m_image->setPixmap(pic.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void ImageTextWidget::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    m_text->setStyleSheet(QLatin1String(kHoverStyle));
+    QWidget::enterEvent(event);
+}
+
+void ImageTextWidget::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    m_text->setStyleSheet(QLatin1String(kIdleStyle));
+    QWidget::leaveEvent(event);
+}
+
+void ImageTextWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void ImageTextWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    // The receiver is connected queued: it may run a modal window and a rescan
+    // that deletes this tile, which must not happen under this handler.
+    if (wasPressed && inside)
+        emit connectClick();
+}
+
+void ImageTextWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showPicture();
+}

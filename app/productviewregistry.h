@@ -1,0 +1,44 @@
+#pragma once
+// The loader's table of editor windows, keyed by family code. Each family adds
+// its window with one line in familyviews.cpp; a code without an entry opens
+// nothing.
+
+#include "core/deviceinfo.h"
+
+#include <QMap>
+#include <functional>
+
+class BaseProductView;
+class CUSBConnect;
+
+using ProductViewFactory = std::function<BaseProductView *(CUSBConnect *link, const DeviceInfo &info)>;
+
+class ProductViewRegistry
+{
+public:
+    static ProductViewRegistry &instance();
+
+    // Replaces any window registered for the code.
+    void add(int familyCode, ProductViewFactory factory);
+    void remove(int familyCode);
+    bool contains(int familyCode) const { return m_factories.contains(familyCode); }
+    // Builds the window of the code with the link and a copy of the record;
+    // null when the code has no window.
+    BaseProductView *create(int familyCode, CUSBConnect *link, const DeviceInfo &info) const;
+
+    // The usual factory: View(link, copy of info, no parent, no flags).
+    template<class View>
+    static ProductViewFactory of()
+    {
+        return [](CUSBConnect *link, const DeviceInfo &info) -> BaseProductView * {
+            return new View(link, info, nullptr, Qt::WindowFlags());
+        };
+    }
+
+private:
+    QMap<int, ProductViewFactory> m_factories;
+};
+
+// Registers the family windows built into the program (once; later calls do
+// nothing).
+void registerFamilyViews();
