@@ -1,0 +1,678 @@
+// The device link end to end: CUSBConnect over the MIDI seam against the
+// simulated device, asserting on what reached the device and on what the link
+// reported (result, message boxes, debug lines, progress events).
+
+#include "core/cusbconnect.h"
+#include "core/midiservice.h"
+#include "core/progressnotify.h"
+#include "support/messageboxrecorder.h"
+#include "support/simdevice.h"
+#include "support/virtualmidiservice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <mutex>
+
+Q_DECLARE_METATYPE(SimFault)
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 13 + seed * 7 + (i >> 8)) & 0xFF);
+    return b;
+}
+
+QString checksumText(const QByteArray &payload, quint8 received)
+{
+    quint8 sum = 0;
+    for (char c : payload)
+        sum = quint8(sum + quint8(c));
+    return QString::asprintf("Checksum error,calc=%.2X, got=%.2X", unsigned(quint8(0xFF - sum)), unsigned(received));
+}
+
+// The payload of a read reply for n bytes at space:address, as the device sends it.
+QByteArray readPayload(const SimDevice &dev, int space, quint32 address, quint32 n)
+{
+    QByteArray p;
+    p.append(char(space));
+    for (int i = 0; i < 4; ++i)
+        p.append(char((address >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 3; ++i)
+        p.append(char((n >> (8 * i)) & 0xFF));
+    return p + dev.memory(space, address, int(n));
+}
+
+// Collects the protocol's debug lines.
+std::mutex g_debugMutex;
+QStringList g_debugLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureDebug(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("get_upload_responds"))) {
+        std::lock_guard<std::mutex> lock(g_debugMutex);
+        g_debugLines.append(text);
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+QStringList debugLines()
+{
+    std::lock_guard<std::mutex> lock(g_debugMutex);
+    return g_debugLines;
+}
+
+class ProgressSink : public QObject
+{
+public:
+    QList<QPair<int, int>> events;
+
+protected:
+    void customEvent(QEvent *e) override
+    {
+        if (e->type() >= QEvent::Type(PROGRESS_WRITE) && e->type() <= QEvent::Type(PROGRESS_RECOVER))
+            events.append({int(e->type()), static_cast<ProgressNotify *>(e)->m_value});
+    }
+};
+
+} // namespace
+
+class TestLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openSendsTheIdentityQuery();
+    void identityParsing_data();
+    void identityParsing();
+    void malformedIdentityNeverKeepsThePreviousDevice();
+    void workedPackets();
+    void blocksAndProgress_data();
+    void blocksAndProgress();
+    void faults_data();
+    void faults();
+    void writeStopsAtTheRefusedBlock();
+    void wrongEchoLeavesTheCallersBufferAlone();
+    void unplugInTheMiddleOfARead();
+    void midiErrors_data();
+    void midiErrors();
+    void openTimeOutBracket_data();
+    void openTimeOutBracket();
+    void checkConnectTimeOutBracket_data();
+    void checkConnectTimeOutBracket();
+    void closedLinkSendsNothing();
+    void presetTableSurvivesOnlyWhenCommitted_data();
+    void presetTableSurvivesOnlyWhenCommitted();
+    void eraseAndWriteKeepsTheEraseOnlyRegionsClean();
+
+private:
+    void openLink();
+
+    std::unique_ptr<VirtualMidiService> m_midi;
+    std::unique_ptr<SimDevice> m_dev;
+    std::unique_ptr<CUSBConnect> m_link;
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+};
+
+void TestLink::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(captureDebug);
+}
+
+void TestLink::init()
+{
+    m_midi = std::make_unique<VirtualMidiService>();
+    setMidiService(m_midi.get());
+    m_dev = std::make_unique<SimDevice>(*m_midi, QStringLiteral("DE300_55"));
+    m_link = std::make_unique<CUSBConnect>();
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    std::lock_guard<std::mutex> lock(g_debugMutex);
+    g_debugLines.clear();
+}
+
+void TestLink::cleanup()
+{
+    m_boxes.reset();
+    m_link.reset(); // its MIDI clients go before the service
+    m_dev.reset();
+    setMidiService(nullptr);
+    m_midi.reset();
+}
+
+void TestLink::openLink()
+{
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    m_dev->clearLog();
+}
+
+void TestLink::openSendsTheIdentityQuery()
+{
+    // Another device and a plain port in front, so the indices are not trivial.
+    RecordingSink plain;
+    m_midi->addOutputPort("Keyboard", plain.receiver(), 0);
+    SimDevice other(*m_midi, QStringLiteral("ZU1_12"), SimProfile::generic(), QString(), false);
+    other.plug(0, 1);
+    QCOMPARE(m_dev->portPair(), (2u << 16) | 1u);
+
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QVERIFY(m_link->isOpen());
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("DE300"));
+    QCOMPARE(m_link->m_version, 55);
+    QCOMPARE(m_dev->requests().size(), 1);
+    QCOMPARE(m_dev->requests().front().wire.toHex(' '), hex("F0 00 32 45 00 00 00 40 7F F7").toHex(' '));
+    QCOMPARE(other.requestCount(), 0);
+    QVERIFY(plain.messages().empty());
+
+    m_link->close();
+    QVERIFY(!m_link->isOpen());
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("DE300")); // kept across close
+    QCOMPARE(m_link->m_version, 55);
+
+    // Reopening on another pair talks to the other device only.
+    QVERIFY(m_link->open(other.portPair(), true));
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("ZU1"));
+    QCOMPARE(other.requestCount(), 1);
+    QCOMPARE(m_dev->requestCount(), 1);
+}
+
+void TestLink::identityParsing_data()
+{
+    QTest::addColumn<QByteArray>("identity");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("version");
+    QTest::newRow("name and version") << QByteArray("DE300_55") << "DE300" << 55;
+    QTest::newRow("sixteen bytes") << QByteArray("LONGDEVICENA_123") << "LONGDEVICENA" << 123;
+    QTest::newRow("no underscore") << QByteArray("NoUnderscore") << "NoUnderscore" << 0;
+    QTest::newRow("no underscore, no NUL") << QByteArray("ABCDEFGHIJKLMNOP") << "ABCDEFGHIJKLMNOP" << 0;
+    QTest::newRow("nothing after underscore") << QByteArray("XRV_") << "XRV" << 0;
+    QTest::newRow("letters after underscore") << QByteArray("XRV_v55") << "XRV" << 0;
+    QTest::newRow("digits end at a letter") << QByteArray("XRV_56b") << "XRV" << 56;
+    QTest::newRow("leading blank and sign") << QByteArray("XRV_ +7") << "XRV" << 7;
+    QTest::newRow("too large for an int") << QByteArray("XRV_99999999999") << "XRV" << 0;
+    QTest::newRow("second underscore") << QByteArray("A_B_3") << "A" << 0;
+    QTest::newRow("empty identity") << QByteArray() << "" << 0;
+}
+
+void TestLink::identityParsing()
+{
+    QFETCH(QByteArray, identity);
+    QFETCH(QString, name);
+    QFETCH(int, version);
+    m_dev->setIdentity(identity);
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QCOMPARE(m_link->m_deviceName, name);
+    QCOMPARE(m_link->m_version, version);
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+void TestLink::malformedIdentityNeverKeepsThePreviousDevice()
+{
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QCOMPARE(m_link->m_version, 55);
+    SimDevice odd(*m_midi, QStringLiteral("Odd"));
+    odd.setIdentity(QByteArray("Odd\0_77", 7)); // NUL before the "_"
+    QVERIFY(m_link->open(odd.portPair(), true));
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("Odd"));
+    QCOMPARE(m_link->m_version, 77);
+    odd.setIdentity(QByteArray("Plain"));
+    QVERIFY(m_link->open(odd.portPair(), true));
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("Plain"));
+    QCOMPARE(m_link->m_version, 0);
+
+    // A failed open changes nothing.
+    odd.addFault(SimFault::wrongCommand(0x12));
+    QVERIFY(!m_link->open(odd.portPair(), true));
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("Plain"));
+    QCOMPARE(m_link->m_version, 0);
+    QVERIFY(!m_link->isOpen());
+}
+
+void TestLink::workedPackets()
+{
+    openLink();
+    QVERIFY(m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000));
+    const quint8 one = 0x05;
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0xE0000003, &one, 1));
+    const QList<SimRequest> log = m_dev->requests();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].packet.toHex(' '), hex("00 59 22 08 00 00 04 00 00 00 F0 00 00 00 0B").toHex(' '));
+    QCOMPARE(log[1].packet.toHex(' '), hex("00 59 22 09 00 00 04 03 00 00 E0 01 00 00 05 12").toHex(' '));
+    // 16 packet bytes travel as 19 groups between F0 and F7.
+    QCOMPARE(log[1].wire.size(), 2 + 19);
+    QCOMPARE(m_dev->operations(), (QStringList{"commit 4:F0000000", "write 4:E0000003 [05]"}));
+    QCOMPARE(m_dev->currentPreset(), 3);
+    QVERIFY(m_dev->protocolErrors().isEmpty());
+}
+
+void TestLink::blocksAndProgress_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QList<int>>("events"); // type * 1000 + value
+    QTest::newRow("write 0") << "write" << 0 << QStringList{} << QList<int>{};
+    QTest::newRow("write 1024") << "write" << 1024 << QStringList{"write 4:10000000 len 1024"}
+                                << QList<int>{1002100};
+    QTest::newRow("write 1025") << "write" << 1025
+                                << QStringList{"write 4:10000000 len 1024", "write 4:10000400 [FF]"}
+                                << QList<int>{1002050, 1002100};
+    QTest::newRow("write 3000") << "write" << 3000
+                                << QStringList{"write 4:10000000 len 1024", "write 4:10000400 len 1024",
+                                               "write 4:10000800 len 952"}
+                                << QList<int>{1002033, 1002066, 1002100};
+    QTest::newRow("read 0") << "read" << 0 << QStringList{} << QList<int>{};
+    QTest::newRow("read 1009") << "read" << 1009 << QStringList{"read 4:10000000 len 1009"} << QList<int>{1003100};
+    QTest::newRow("read 2018") << "read" << 2018
+                               << QStringList{"read 4:10000000 len 1009", "read 4:100003F1 len 1009"}
+                               << QList<int>{1003050, 1003100};
+    QTest::newRow("erase and write 0") << "erase" << 0 << QStringList{} << QList<int>{};
+    QTest::newRow("erase and write 4097")
+        << "erase" << 4097
+        << QStringList{"erase 5:70000000",          "erase 5:70001000",          "write 5:70000000 len 1024",
+                       "write 5:70000400 len 1024", "write 5:70000800 len 1024", "write 5:70000C00 len 1024",
+                       "write 5:70001000 [EE]"}
+        << QList<int>{1004050, 1004100, 1002020, 1002040, 1002060, 1002080, 1002100};
+}
+
+void TestLink::blocksAndProgress()
+{
+    QFETCH(QString, op);
+    QFETCH(int, length);
+    QFETCH(QStringList, operations);
+    QFETCH(QList<int>, events);
+    openLink();
+    ProgressSink sink;
+    QByteArray data = pattern(length, 1);
+    if (length == 1025)
+        data[1024] = char(0xFF);
+    if (length == 4097)
+        data[4096] = char(0xEE);
+    QByteArray buffer(length, char(0xAA));
+    bool ok = false;
+    if (op == QLatin1String("write"))
+        ok = m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<const uint8_t *>(data.constData()),
+                                 uint32_t(length), &sink);
+    else if (op == QLatin1String("read"))
+        ok = m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<uint8_t *>(buffer.data()),
+                                uint32_t(length), &sink);
+    else
+        ok = m_link->flash_erase_and_write(FLASH_TYPE_MODEL, 0x70000000,
+                                           reinterpret_cast<const uint8_t *>(data.constData()), uint32_t(length), &sink);
+    QVERIFY(ok);
+    QCoreApplication::sendPostedEvents(&sink);
+    QCOMPARE(m_dev->operations(), operations);
+    QList<int> got;
+    for (const auto &e : sink.events)
+        got.append(e.first * 1000 + e.second);
+    QCOMPARE(got, events);
+
+    if (op == QLatin1String("write"))
+        QCOMPARE(m_dev->memory(4, 0x10000000, length), data);
+    else if (op == QLatin1String("read"))
+        QCOMPARE(buffer, m_dev->memory(4, 0x10000000, length));
+    else
+        QCOMPARE(m_dev->memory(5, 0x70000000, length), data);
+    QVERIFY(m_dev->overwrites().isEmpty());
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+void TestLink::faults_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<int>("nth"); // which request of the operation gets the fault
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("boxes"); // "checksum" stands for the checksum text of the faulted reply
+    QTest::addColumn<QStringList>("debug");
+    QTest::addColumn<int>("requests"); // requests that reached the device
+
+    const QStringList none;
+    const QString ackLength = QStringLiteral("读取回复码长度错误,需要8字节,收到7字节");
+    const QString typeLine = QStringLiteral("get_upload_responds::Data type not 0x23!\n");
+    const QString sumLine = QStringLiteral("get_upload_responds::Checksum error!\n");
+    const SimFault clean;
+
+    // A three-block write at 4:0x10000000.
+    QTest::newRow("write: clean") << "write" << clean << 1 << true << none << none << 3;
+    QTest::newRow("write: short ack") << "write" << SimFault::shortReply() << 2 << false << QStringList{ackLength} << none << 2;
+    QTest::newRow("write: long ack is cut to 8 bytes") << "write" << SimFault::longReply(3) << 1 << true << none << none << 3;
+    QTest::newRow("write: wrong command") << "write" << SimFault::wrongCommand() << 1 << false << none << none << 1;
+    QTest::newRow("write: ack checksum is not checked") << "write" << SimFault::badChecksum() << 1 << true << none << none << 3;
+    QTest::newRow("write: junk before F0") << "write" << SimFault::junkBefore() << 2 << true << none << none << 3;
+    QTest::newRow("write: split reply") << "write" << SimFault::splitReply(5) << 1 << true << none << none << 3;
+    QTest::newRow("write: late reply") << "write" << SimFault::late(150) << 3 << true << none << none << 3;
+    QTest::newRow("write: stale refusal first") << "write" << SimFault::staleFirst(hex("00 59 00 01 00 00 01 FE")) << 2
+                                                << false << none << none << 2;
+    QTest::newRow("write: stale acknowledgement first") << "write" << SimFault::staleFirst() << 2 << true << none << none << 3;
+
+    // A two-block read at 4:0x00000000.
+    QTest::newRow("read: clean") << "read" << clean << 1 << true << none << none << 2;
+    QTest::newRow("read: wrong command") << "read" << SimFault::wrongCommand() << 1 << false << none
+                                         << QStringList{typeLine} << 1;
+    QTest::newRow("read: short") << "read" << SimFault::shortReply() << 2 << false
+                                 << QStringList{"Data length error,need 1024 bytes,got 1023 bytes"} << none << 2;
+    QTest::newRow("read: long is cut to the block") << "read" << SimFault::longReply(4) << 1 << true << none << none << 2;
+    QTest::newRow("read: bad checksum") << "read" << SimFault::badChecksum() << 1 << false << QStringList{"checksum"}
+                                        << QStringList{sumLine} << 1;
+    QTest::newRow("read: echo of another address") << "read" << SimFault::wrongAddress(0x100) << 2 << false << none
+                                                   << none << 2;
+    QTest::newRow("read: junk before F0") << "read" << SimFault::junkBefore() << 1 << true << none << none << 2;
+    QTest::newRow("read: F7 some polls after F0") << "read" << SimFault::splitReply(5) << 2 << true << none << none << 2;
+    QTest::newRow("read: stale reply first") << "read" << SimFault::staleFirst() << 2 << false << none << none << 2;
+    QTest::newRow("read: silence") << "read" << SimFault::silence() << 1 << false << none << none << 1;
+
+    QTest::newRow("commit: refused") << "commit" << SimFault::nak() << 1 << false << none << none << 1;
+    QTest::newRow("commit: short ack") << "commit" << SimFault::shortReply() << 1 << false << QStringList{ackLength}
+                                       << none << 1;
+
+    // Erase and write of 5,000 bytes at 5:0x70000000: two erases, five writes.
+    QTest::newRow("erase: second sector refused") << "erase" << SimFault::nak() << 2 << false << none << none << 2;
+    QTest::newRow("erase: short ack") << "erase" << SimFault::shortReply() << 1 << false << QStringList{ackLength}
+                                      << none << 1;
+    QTest::newRow("erase: clean") << "erase" << clean << 1 << true << none << none << 7;
+
+    QTest::newRow("open: wrong command") << "open" << SimFault::wrongCommand(0x12) << 1 << false
+                                         << QStringList{"Cmd type error"} << none << 1;
+    QTest::newRow("open: short identity is silent") << "open" << SimFault::shortReply() << 1 << false << none << none << 1;
+    QTest::newRow("open: long identity is cut") << "open" << SimFault::longReply(2) << 1 << true << none << none << 1;
+    QTest::newRow("open: bad checksum") << "open" << SimFault::badChecksum() << 1 << false << QStringList{"checksum"}
+                                        << none << 1;
+    QTest::newRow("open: junk before F0") << "open" << SimFault::junkBefore() << 1 << true << none << none << 1;
+    QTest::newRow("open: silence") << "open" << SimFault::silence() << 1 << false << none << none << 1;
+}
+
+void TestLink::faults()
+{
+    QFETCH(QString, op);
+    QFETCH(SimFault, fault);
+    QFETCH(int, nth);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, debug);
+    QFETCH(int, requests);
+
+    if (op != QLatin1String("open"))
+        openLink();
+    if (fault.kind != SimFault::None)
+        m_dev->addFault(fault, SimMatch::any(), nth);
+
+    QByteArray checksumPayload;
+    bool result = false;
+    if (op == QLatin1String("write")) {
+        const QByteArray data = pattern(3000, 2);
+        result = m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<const uint8_t *>(data.constData()),
+                                     3000);
+    } else if (op == QLatin1String("read")) {
+        QByteArray buffer(2018, '\0');
+        checksumPayload = readPayload(*m_dev, 4, 0, 1009);
+        result = m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(buffer.data()), 2018);
+        if (result)
+            QCOMPARE(buffer, m_dev->presetTable().left(2018));
+    } else if (op == QLatin1String("commit")) {
+        result = m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
+    } else if (op == QLatin1String("erase")) {
+        const QByteArray data = pattern(5000, 3);
+        result = m_link->flash_erase_and_write(FLASH_TYPE_MODEL, 0x70000000,
+                                               reinterpret_cast<const uint8_t *>(data.constData()), 5000);
+    } else {
+        checksumPayload = m_dev->identity() + QByteArray(11, '\0');
+        result = m_link->open(m_dev->portPair(), true);
+        QCOMPARE(m_link->isOpen(), result);
+    }
+    QCOMPARE(result, ok);
+
+    QStringList expectedBoxes;
+    for (const QString &b : boxes) {
+        if (b == QLatin1String("checksum")) {
+            quint8 sum = 0;
+            for (char c : checksumPayload)
+                sum = quint8(sum + quint8(c));
+            expectedBoxes.append(checksumText(checksumPayload, quint8(0xFF - sum + 1)));
+        } else {
+            expectedBoxes.append(b);
+        }
+    }
+    QCOMPARE(m_boxes->texts(), expectedBoxes);
+    for (const QString &t : m_boxes->titles())
+        QCOMPARE(t, QStringLiteral("Message"));
+    QCOMPARE(debugLines(), debug);
+    m_dev->waitDelivered();
+    QCOMPARE(m_dev->requestCount(), requests);
+    QVERIFY(m_dev->protocolErrors().isEmpty());
+
+    // Whatever happened, the next exchange starts clean.
+    m_dev->clearFaults();
+    if (!m_link->isOpen())
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+    quint8 byte = 0;
+    QVERIFY(m_link->flash_read(FLASH_TYPE_PARAM, 0x20000000, &byte, 1));
+    QCOMPARE(byte, quint8(m_dev->globalBlock()[0]));
+}
+
+void TestLink::writeStopsAtTheRefusedBlock()
+{
+    openLink();
+    const QByteArray before = m_dev->memory(4, 0x10000000, 3000);
+    m_dev->addFault(SimFault::nak(), SimMatch::writes(), 2);
+    const QByteArray data = pattern(3000, 4);
+    QVERIFY(!m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<const uint8_t *>(data.constData()), 3000));
+    QCOMPARE(m_dev->operations(), (QStringList{"write 4:10000000 len 1024", "write 4:10000400 len 1024"}));
+    // The first block stays written, the refused one and the third do not.
+    QCOMPARE(m_dev->memory(4, 0x10000000, 1024), data.left(1024));
+    QCOMPARE(m_dev->memory(4, 0x10000400, 3000 - 1024), before.mid(1024));
+}
+
+void TestLink::wrongEchoLeavesTheCallersBufferAlone()
+{
+    openLink();
+    m_dev->addFault(SimFault::wrongAddress(0x10), SimMatch::any(), 2);
+    QByteArray buffer(2018, char(0x77));
+    QVERIFY(!m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(buffer.data()), 2018));
+    QCOMPARE(buffer.left(1009), m_dev->presetTable().left(1009)); // the block read before stays
+    QCOMPARE(buffer.mid(1009), QByteArray(1009, char(0x77)));      // the refused one never lands
+}
+
+void TestLink::unplugInTheMiddleOfARead()
+{
+    openLink();
+    m_dev->addFault(SimFault::unplug(), SimMatch::command(0x23), 2);
+    QByteArray buffer(3000, '\0');
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(buffer.data()), 3000));
+    QVERIFY(t.elapsed() >= 2000); // the read block's time-out
+    QCOMPARE(m_dev->requestCount(), 2);
+    QVERIFY(!m_dev->isPlugged());
+    QVERIFY(m_boxes->texts().isEmpty());
+
+    const quint8 byte = 1;
+    // Plugged back at other indices, the device answers on its new pair.
+    RecordingSink plain;
+    m_midi->addOutputPort("Other", plain.receiver(), 0);
+    m_midi->addInputPort("Other", 0);
+    m_dev->plug();
+    QCOMPARE(m_dev->portPair(), (1u << 16) | 1u);
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QCOMPARE(m_dev->lastWrite().toString(), QStringLiteral("write 4:10000000 [01]"));
+}
+
+void TestLink::midiErrors_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<bool>("duringOpen");
+    QTest::newRow("creating a client") << int(VirtualMidiService::Op::CreateClient) << true;
+    QTest::newRow("opening a port") << int(VirtualMidiService::Op::OpenPort) << true;
+    QTest::newRow("sending the identity query") << int(VirtualMidiService::Op::Send) << true;
+    QTest::newRow("sending a write") << int(VirtualMidiService::Op::Send) << false;
+}
+
+void TestLink::midiErrors()
+{
+    QFETCH(int, op);
+    QFETCH(bool, duringOpen);
+    if (!duringOpen)
+        openLink();
+    m_midi->failNext(VirtualMidiService::Op(op), "MidiOutAlsa::sendMessage: error");
+    const quint8 byte = 9;
+    if (duringOpen) {
+        QVERIFY(!m_link->open(m_dev->portPair(), true));
+        QVERIFY(!m_link->isOpen());
+    } else {
+        QVERIFY(!m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    }
+    QCOMPARE(m_dev->requestCount(), 0);
+    QVERIFY(m_boxes->texts().isEmpty());
+    // One failure only: the link recovers.
+    if (!m_link->isOpen())
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QCOMPARE(m_dev->memory(4, 0x10000000, 1), QByteArray(1, char(9)));
+}
+
+void TestLink::openTimeOutBracket_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("ok");
+    // The identity wait is 1,000 polls of at least 1 ms each.
+    QTest::newRow("inside") << 600 << true;
+    QTest::newRow("outside") << 2500 << false;
+}
+
+void TestLink::openTimeOutBracket()
+{
+    QFETCH(int, lateMs);
+    QFETCH(bool, ok);
+    m_dev->addFault(SimFault::late(lateMs));
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(m_link->open(m_dev->portPair(), true), ok);
+    if (ok) {
+        QVERIFY(t.elapsed() >= lateMs);
+        QCOMPARE(m_link->m_version, 55);
+    } else {
+        QVERIFY(t.elapsed() >= 1000);
+        QVERIFY(t.elapsed() < lateMs);
+        QVERIFY(!m_link->isOpen());
+        // The late reply lands after the link gave up; the next open is not fooled by it.
+        QVERIFY(m_dev->waitDelivered(lateMs + 2000));
+        m_dev->setIdentityText(QStringLiteral("DE300_56"));
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+        QCOMPARE(m_link->m_version, 56);
+    }
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+void TestLink::checkConnectTimeOutBracket_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("ok");
+    // 50 polls.
+    QTest::newRow("inside") << 10 << true;
+    QTest::newRow("outside") << 400 << false;
+}
+
+void TestLink::checkConnectTimeOutBracket()
+{
+    QFETCH(int, lateMs);
+    QFETCH(bool, ok);
+    openLink();
+    m_dev->setIdentityText(QStringLiteral("Other_1"));
+    m_dev->addFault(SimFault::late(lateMs));
+    QCOMPARE(m_link->check_connect(), ok);
+    QCOMPARE(m_link->m_deviceName, QStringLiteral("DE300")); // never changes the stored identity
+    QCOMPARE(m_link->m_version, 55);
+    QVERIFY(m_link->isOpen());
+}
+
+void TestLink::closedLinkSendsNothing()
+{
+    QVERIFY(!m_link->isOpen());
+    quint8 byte = 0;
+    QVERIFY(!m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QVERIFY(!m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QVERIFY(!m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000));
+    QVERIFY(!m_link->check_connect());
+    openLink();
+    m_link->close();
+    QVERIFY(!m_link->flash_erase_and_write(FLASH_TYPE_GAME, 0, &byte, 1));
+    QCOMPARE(m_dev->requestCount(), 0);
+}
+
+void TestLink::presetTableSurvivesOnlyWhenCommitted_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("in place, committed") << false << true;
+    QTest::newRow("in place, not committed") << false << false;
+    QTest::newRow("input thread, committed") << true << true;
+}
+
+void TestLink::presetTableSurvivesOnlyWhenCommitted()
+{
+    QFETCH(bool, threaded);
+    QFETCH(bool, commit);
+    if (threaded)
+        m_dev->setThreaded(300, 1000000.0); // 0.3 ms latency, 1 MB/s on the wire
+    openLink();
+    const int size = 71688;
+    QCOMPARE(m_dev->profile().presetTableSize(), size);
+    const QByteArray original = m_dev->presetTable();
+    const QByteArray table = pattern(size, 5);
+    QVERIFY(table != original);
+    ProgressSink sink;
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0, reinterpret_cast<const uint8_t *>(table.constData()), size, &sink));
+    if (commit)
+        QVERIFY(m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000));
+    QCOMPARE(m_dev->writes().size(), 71); // ceil(71,688 / 1,024)
+    QCOMPARE(m_dev->commits().size(), commit ? 1 : 0);
+
+    m_dev->powerCycle();
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QByteArray back(size, '\0');
+    QVERIFY(m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(back.data()), size, &sink));
+    QCOMPARE(m_dev->reads().size(), 72); // ceil(71,688 / 1,009)
+    QVERIFY(back == (commit ? table : original));
+    QCoreApplication::sendPostedEvents(&sink);
+    QCOMPARE(sink.events.size(), 71 + 72);
+    QCOMPARE(sink.events.at(70), qMakePair(int(PROGRESS_WRITE), 100));
+    QCOMPARE(sink.events.back(), qMakePair(int(PROGRESS_READ), 100));
+}
+
+void TestLink::eraseAndWriteKeepsTheEraseOnlyRegionsClean()
+{
+    openLink();
+    // A game record of 41,000 bytes: 11 sectors, 41 blocks, nothing written twice.
+    const QByteArray record = pattern(41000, 6);
+    QVERIFY(m_link->flash_erase_and_write(FLASH_TYPE_GAME, 0, reinterpret_cast<const uint8_t *>(record.constData()),
+                                          41000));
+    QCOMPARE(m_dev->erases(7).size(), 11);
+    QCOMPARE(m_dev->writes(7).size(), 41);
+    QVERIFY(m_dev->overwrites().isEmpty());
+    QCOMPARE(m_dev->memory(7, 0, 41000), record);
+    QCOMPARE(m_dev->memory(7, 41000, 4096 * 11 - 41000), QByteArray(4096 * 11 - 41000, char(0xFF)));
+
+    // A plain write over it is what the erase-only regions must never see.
+    const quint8 byte = 1;
+    QVERIFY(m_link->flash_write(FLASH_TYPE_GAME, 100, &byte, 1));
+    QCOMPARE(m_dev->overwrites().size(), 1);
+}
+
+QTEST_MAIN(TestLink)
+#include "tst_link.moc"
