@@ -205,7 +205,6 @@ ANN_Unit *ANN_Unit_init(const float *params, int hidden, int bias_flag)
 float ANN_Unit_proc(ANN_Unit *unit, float x)
 {
     const int H = GRU_HIDDEN;
-    const int16_t word = sizeof(int32_t);
     const int32_t xq = ann_float_to_q21(x);
     int32_t rPre[GRU_HIDDEN];
     int32_t zPre[GRU_HIDDEN];
@@ -213,20 +212,23 @@ float ANN_Unit_proc(ANN_Unit *unit, float x)
     std::memcpy(unit->v, unit->h, sizeof unit->h);
     unit->v[H] = xq;
 
-    ann_matrix_mul(rPre, &unit->reset_rows[0][0], unit->v, H + 1, H, word, (H + 1) * word, word, 21);
+    for (int i = 0; i < H; ++i)
+        rPre[i] = ann_dot17(unit->reset_rows[i], unit->v);
     const int32_t y = ann_dot16(unit->out_w, unit->h);
     if (unit->bias_flag)
         for (int i = 0; i < H; ++i)
             rPre[i] = wrapAdd(rPre[i], wrapAdd(unit->bias[0][i], unit->bias[3][i]));
 
-    ann_matrix_mul(zPre, &unit->update_rows[0][0], unit->v, H + 1, H, word, (H + 1) * word, word, 21);
+    for (int i = 0; i < H; ++i)
+        zPre[i] = ann_dot17(unit->update_rows[i], unit->v);
     for (int i = 0; i < H; ++i)
         unit->r[i] = k_sigm_tab_q23(rPre[i]);
     if (unit->bias_flag)
         for (int i = 0; i < H; ++i)
             zPre[i] = wrapAdd(zPre[i], wrapAdd(unit->bias[1][i], unit->bias[4][i]));
 
-    ann_matrix_mul(unit->u, &unit->cand_rec[0][0], unit->h, H, H, word, H * word, word, 21);
+    for (int i = 0; i < H; ++i)
+        unit->u[i] = ann_dot16(unit->cand_rec[i], unit->h);
     for (int i = 0; i < H; ++i)
         unit->z[i] = k_sigm_tab_q23(zPre[i]);
     if (unit->bias_flag)

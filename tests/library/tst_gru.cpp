@@ -159,6 +159,7 @@ private slots:
     void wholeImageMatchesReference_data();
     void wholeImageMatchesReference();
     void onlySixteenHiddenUnits();
+    void matrixMulFollowsStrides();
 };
 
 void TestGru::tablesFollowTheRule()
@@ -315,6 +316,35 @@ void TestGru::onlySixteenHiddenUnits()
     ANN_Unit *u = ANN_Unit_init(p.data(), 16, 0);
     QVERIFY(u != nullptr);
     ANN_Unit_free(u);
+}
+
+void TestGru::matrixMulFollowsStrides()
+{
+    // A 3 x 4 matrix stored with a padded row, a source read every other word and
+    // a destination written every third word.
+    const int32_t rows[3][5] = {{1, 2, 3, 4, 99}, {-5, 6, -7, 8, 99}, {2097152, 0, 0, -2097152, 99}};
+    const int32_t src[8] = {10, 77, 20, 77, 30, 77, -40, 77};
+    int32_t dst[9] = {0};
+    for (int32_t &d : dst)
+        d = 555;
+    ann_matrix_mul(dst, &rows[0][0], src, 4, 3, 8, 20, 12, 1);
+    QCOMPARE(dst[0], (10 + 40 + 90 - 160) >> 1);
+    QCOMPARE(dst[3], (-50 + 120 - 210 - 320) >> 1);
+    QCOMPARE(dst[6], int32_t((int64_t(2097152) * 10 + int64_t(-2097152) * -40) >> 1));
+    QCOMPARE(dst[1], 555);
+    QCOMPARE(dst[8], 555);
+    const int32_t v[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    int32_t w[17];
+    for (int i = 0; i < 17; ++i)
+        w[i] = 2097152 * (i % 3 - 1);
+    int64_t sum16 = 0, sum17 = 0;
+    for (int i = 0; i < 17; ++i) {
+        if (i < 16)
+            sum16 += int64_t(v[i]) * w[i];
+        sum17 += int64_t(v[i]) * w[i];
+    }
+    QCOMPARE(ann_dot16(v, w), int32_t(sum16 >> 21));
+    QCOMPARE(ann_dot17(v, w), int32_t(sum17 >> 21));
 }
 
 QTEST_GUILESS_MAIN(TestGru)
