@@ -47,8 +47,9 @@ void BaseProductView::ExportConfigFile(const QString &filter, const char *data, 
     }
     KLEM::writeConfig(kExportKey, KLEM::get_folder_from_path(path));
 
-    const qint64 want = length > 0 && data ? length : 0;
-    const bool written = (want == 0 || file.write(data, want) == want) && file.commit();
+    // Not committed, the file is dropped and the old one stays.
+    const bool bytesOk = length == 0 || (length > 0 && data);
+    const bool written = bytesOk && (length == 0 || file.write(data, length) == length) && file.commit();
     if (written)
         m_toast->showMessage(ALERT_CORRECT, QStringLiteral("Export successfully!"));
     else
