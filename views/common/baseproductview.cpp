@@ -45,9 +45,9 @@ BaseProductView::~BaseProductView()
 
 void BaseProductView::InitTitle()
 {
+    // One multi-argument call: a "%1" inside the name stays as it is.
     setWindowTitle(QStringLiteral("%1 [Firmware Version:%2]")
-                       .arg(CURRENT_DEVICE_INFO.displayName)
-                       .arg(CURRENT_DEVICE_INFO.version));
+                       .arg(CURRENT_DEVICE_INFO.displayName, QString::number(CURRENT_DEVICE_INFO.version)));
 }
 
 bool BaseProductView::SendData(EFlashType type, unsigned int address, const char *data, int length)

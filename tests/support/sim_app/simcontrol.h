@@ -1,0 +1,34 @@
+#pragma once
+// Plugs and unplugs the demo's simulated devices while the program runs:
+// commands on standard input ("list", "unplug N", "plug N", "toggle N",
+// "shot FILE", "quit") and the keys F9 to F12 (toggle device 1 to 4), which
+// work in every window, the modal editor window included.
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class SimDevice;
+class QSocketNotifier;
+
+class SimControl : public QObject
+{
+    Q_OBJECT
+public:
+    SimControl(std::vector<std::unique_ptr<SimDevice>> &devices, QObject *parent);
+
+    // Runs one command line; the reply for the terminal.
+    QString command(const QString &line);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void readStdin();
+    QString toggle(int number, int wanted); // wanted: 0 unplug, 1 plug, -1 toggle
+    QString list() const;
+
+    std::vector<std::unique_ptr<SimDevice>> &m_devices;
+    QSocketNotifier *m_stdin = nullptr;
+    int m_replugs = 0;
+};
