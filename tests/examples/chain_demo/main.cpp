@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPalette>
 #include <QTabWidget>
 
 namespace {
@@ -105,7 +106,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTabWidget tabs;
     tabs.setWindowTitle(QStringLiteral("Chain editors"));
-    tabs.setStyleSheet(QStringLiteral("QWidget { background-color: #101010; color: #c0c0c0; }"));
+    QPalette dark = tabs.palette();
+    dark.setColor(QPalette::Window, QColor(16, 16, 16));
+    dark.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    tabs.setPalette(dark);
     tabs.addTab(compactPage(), QStringLiteral("Compact editor"));
     tabs.addTab(multiPage(), QStringLiteral("Multi-module editor"));
     tabs.resize(1000, 560);
