@@ -7,6 +7,7 @@
 #include "views/common/showswapdialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -31,7 +32,7 @@ QString hex(quint32 a)
 // records the way the large families do.
 struct SaveSwapWindow
 {
-    explicit SaveSwapWindow(ViewFixture &f) : f(f)
+    explicit SaveSwapWindow(ViewFixture &fixture) : f(fixture)
     {
         combo = new QComboBox(f.view.get());
         const QStringList names = presetNames();
