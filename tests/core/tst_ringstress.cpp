@@ -1,0 +1,112 @@
+// Two threads through one ring: the producer writes a numbered stream in
+// uneven chunks as fast as it can; the consumer reads it back. Nothing may be
+// lost, duplicated or reordered, and a full ring must refuse rather than
+// overwrite. Run under ThreadSanitizer in CI.
+#include "core/sbytecyclearray.h"
+
+#include <QtTest>
+#include <thread>
+
+class TestRingStress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stress_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("totalBytes");
+        QTest::newRow("tiny ring, always full") << 3 << 200000;
+        QTest::newRow("small ring") << 61 << 2000000;
+        QTest::newRow("receive ring size") << 51200 << 8000000;
+    }
+    void stress()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, totalBytes);
+        SByteCycleArray ring{uint32_t(capacity)};
+        const uint32_t total = uint32_t(totalBytes);
+
+        std::atomic<bool> overshoot{false};
+        std::thread producer([&] {
+            uint8_t chunk[97];
+            uint32_t sent = 0;
+            uint32_t size = 1;
+            while (sent < total) {
+                const uint32_t n = std::min<uint32_t>(size, total - sent);
+                for (uint32_t i = 0; i < n; ++i)
+                    chunk[i] = uint8_t((sent + i) * 7 + ((sent + i) >> 8));
+                // What the ring refuses is offered again, so every byte goes in once.
+                const uint32_t took = ring.Write(chunk, n);
+                if (took > n)
+                    overshoot = true;
+                sent += took;
+                size = size % 97 + 1;
+                if (took == 0)
+                    std::this_thread::yield();
+            }
+        });
+
+        uint32_t received = 0;
+        uint32_t mismatches = 0;
+        uint32_t maxSeen = 0;
+        while (received < total) {
+            const uint32_t len = ring.length();
+            maxSeen = std::max(maxSeen, len);
+            uint8_t b;
+            if (!ring.Read(b)) {
+                std::this_thread::yield();
+                continue;
+            }
+            if (b != uint8_t(received * 7 + (received >> 8)))
+                ++mismatches;
+            ++received;
+        }
+        producer.join();
+        uint8_t extra;
+        QVERIFY2(!ring.Read(extra), "bytes left over: something was duplicated");
+        QVERIFY(!overshoot);
+        QCOMPARE(mismatches, 0u);
+        QCOMPARE(received, total);
+        QVERIFY(maxSeen <= uint32_t(capacity) - 1);
+    }
+
+    // Clear from the consumer while the producer keeps writing: what is read
+    // afterwards is still a contiguous piece of the stream.
+    void clearWhileWriting()
+    {
+        SByteCycleArray ring(257);
+        std::atomic<bool> stop{false};
+        std::thread producer([&] {
+            uint32_t seq = 0;
+            while (!stop.load()) {
+                const uint8_t b = uint8_t(seq);
+                if (ring.Write(b))
+                    ++seq;
+                else
+                    std::this_thread::yield();
+            }
+        });
+        int gaps = 0;
+        for (int round = 0; round < 2000; ++round) {
+            ring.Clear();
+            uint8_t first, b;
+            while (!ring.Read(first))
+                std::this_thread::yield();
+            uint8_t prev = first;
+            for (int i = 0; i < 50; ++i) {
+                while (!ring.Read(b))
+                    std::this_thread::yield();
+                if (b != uint8_t(prev + 1))
+                    ++gaps;
+                prev = b;
+            }
+        }
+        stop = true;
+        producer.join();
+        QCOMPARE(gaps, 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestRingStress)
+#include "tst_ringstress.moc"
