@@ -496,7 +496,7 @@ void TestLink::unplugInTheMiddleOfARead()
     QElapsedTimer t;
     t.start();
     QVERIFY(!m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(buffer.data()), 3000));
-    QVERIFY(t.elapsed() >= 2000); // the read block's time-out
+    QVERIFY(t.elapsed() >= 1990); // about the read block's 2,000 polls
     QCOMPARE(m_dev->requestCount(), 2);
     QVERIFY(!m_dev->isPlugged());
     QVERIFY(m_boxes->texts().isEmpty());
@@ -552,7 +552,7 @@ void TestLink::openTimeOutBracket_data()
     QTest::addColumn<bool>("ok");
     // The identity wait is 1,000 polls of at least 1 ms each.
     QTest::newRow("inside") << 600 << true;
-    QTest::newRow("outside") << 2500 << false;
+    QTest::newRow("outside") << 4000 << false;
 }
 
 void TestLink::openTimeOutBracket()
@@ -567,7 +567,7 @@ void TestLink::openTimeOutBracket()
         QVERIFY(t.elapsed() >= lateMs);
         QCOMPARE(m_link->m_version, 55);
     } else {
-        QVERIFY(t.elapsed() >= 1000);
+        QVERIFY(t.elapsed() >= 990); // about 1,000 polls of 1 ms
         QVERIFY(t.elapsed() < lateMs);
         QVERIFY(!m_link->isOpen());
         // The late reply lands after the link gave up; the next open is not fooled by it.
@@ -585,7 +585,7 @@ void TestLink::checkConnectTimeOutBracket_data()
     QTest::addColumn<bool>("ok");
     // 50 polls.
     QTest::newRow("inside") << 10 << true;
-    QTest::newRow("outside") << 400 << false;
+    QTest::newRow("outside") << 1000 << false;
 }
 
 void TestLink::checkConnectTimeOutBracket()

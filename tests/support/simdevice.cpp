@@ -298,8 +298,9 @@ void SimDevice::deliveryLoop()
             continue;
         }
         auto it = m_queue.begin();
-        if (std::chrono::steady_clock::now() < it->first) {
-            m_qChanged.wait_until(lock, it->first);
+        const auto due = it->first; // a copy: the entry may go while we wait
+        if (std::chrono::steady_clock::now() < due) {
+            m_qChanged.wait_until(lock, due);
             continue;
         }
         auto target = it->second.first.lock();
