@@ -367,7 +367,6 @@ void EQPic::finishDrag()
     m_dragging = false;
     const int i = m_dragIndex;
     m_dragIndex = -1;
-    releaseMouse();
     if (i < 0 || i >= m_blocks.size())
         return;
     const DragBlock b = m_blocks.at(i);
@@ -389,7 +388,8 @@ void EQPic::mousePressEvent(QMouseEvent *event)
             m_dragIndex = i;
             m_dragOffset = pos - m_blocks.at(i).rect.topLeft();
             m_dragging = true;
-            grabMouse();
+            // Qt's implicit grab on press keeps moves and the release coming
+            // here; an explicit grab could outlive a lost release.
             return;
         }
     }
