@@ -1,0 +1,110 @@
+#pragma once
+// Shared set-up of the panel tests: a simulated device on the virtual MIDI
+// service, an open link, a host window, the user-data folders in a temporary
+// directory, and hooks that answer every box and record what was shown.
+
+#include "core/cusbconnect.h"
+#include "core/globpath.h"
+#include "core/klemutils.h"
+#include "core/midiservice.h"
+#include "support/messageboxrecorder.h"
+#include "support/simdevice.h"
+#include "support/virtualmidiservice.h"
+#include "views/common/uiseams.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+// One device write as the program meant it: consecutive blocks joined.
+struct WireWrite
+{
+    int space = 0;
+    quint32 address = 0;
+    QByteArray data;
+    bool operator==(const WireWrite &o) const { return space == o.space && address == o.address && data == o.data; }
+};
+
+inline QList<WireWrite> joinedWrites(const SimDevice &dev)
+{
+    QList<WireWrite> out;
+    for (const SimRequest &r : dev.writes()) {
+        if (!out.isEmpty() && out.last().space == r.space
+            && quint64(out.last().address) + quint64(out.last().data.size()) == r.address) {
+            out.last().data += r.data;
+            continue;
+        }
+        out.append(WireWrite{r.space, r.address, r.data});
+    }
+    return out;
+}
+
+inline QString describe(const QList<WireWrite> &ops)
+{
+    QStringList s;
+    for (const WireWrite &w : ops)
+        s << QStringLiteral("%1:%2 len %3").arg(w.space).arg(w.address, 8, 16, QLatin1Char('0')).arg(w.data.size());
+    return s.join(QStringLiteral(", "));
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+struct PanelFixture
+{
+    VirtualMidiService midi;
+    std::unique_ptr<SimDevice> dev;
+    std::unique_ptr<CUSBConnect> link;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> window;
+    QStringList alerts;   // "kind|title|text"
+    QStringList questions;
+
+    bool setUp()
+    {
+        setMidiService(&midi);
+        dev.reset(new SimDevice(midi, QStringLiteral("DE300_55")));
+        link.reset(new CUSBConnect);
+        if (!link->open(dev->portPair()))
+            return false;
+        dev->clearLog();
+        boxes.reset(new MessageBoxRecorder);
+        GLOB_PATH::setFromAppDir(dir.path());
+        QDir(dir.path() + QStringLiteral("/userData")).removeRecursively();   // every test starts empty
+        KLEM::setConfigFilePath(dir.path() + QStringLiteral("/AppConfig.ini"));
+        UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
+            alerts << QStringLiteral("%1|%2|%3").arg(int(kind)).arg(title, text);
+        });
+        UiSeams::setSelectHook([this](const QString &text, const QString &) {
+            questions << text;
+            return true;
+        });
+        window.reset(new QWidget);
+        window->resize(1000, 800);
+        window->show();
+        return true;
+    }
+
+    void tearDown()
+    {
+        window.reset();
+        UiSeams::clearHooks();
+        KLEM::setConfigFilePath(QString());
+        boxes.reset();
+        if (link)
+            link->close();
+        link.reset();
+        dev.reset();
+        setMidiService(nullptr);
+    }
+};
