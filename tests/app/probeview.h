@@ -1,0 +1,32 @@
+#pragma once
+// A stand-in editor window the tests register with the loader: it counts the
+// calls the main window makes into it.
+
+#include "views/common/baseproductview.h"
+
+class ProbeView : public BaseProductView
+{
+    Q_OBJECT
+public:
+    ProbeView(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
+        : BaseProductView(link, info, parent, flags)
+        , info(info)
+    {
+        InitTitle();
+        resize(640, 400);
+        ++constructed;
+    }
+    ~ProbeView() override { ++destroyed; }
+
+    void ConnectStateChange() override
+    {
+        ++connectChanges;
+        states.append(m_connected);
+    }
+
+    DeviceInfo info;
+    int connectChanges = 0;
+    QList<bool> states;
+    static inline int constructed = 0;
+    static inline int destroyed = 0;
+};

@@ -1,0 +1,535 @@
+// The main window against simulated devices: the scan, the tiles, connecting,
+// the loader and the reconnect handling.
+
+#include "app/imagetextwidget.h"
+#include "app/mainview.h"
+#include "app/productviewregistry.h"
+#include "core/cusbconnect.h"
+#include "core/mididetect.h"
+#include "probeview.h"
+#include "support/messageboxrecorder.h"
+#include "support/simdevice.h"
+#include "support/virtualmidiservice.h"
+#include "views/common/maskwidget.h"
+#include "views/common/showprogressdialog.h"
+#include "views/common/uiseams.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+struct AlertCall
+{
+    int kind;
+    QString text;
+    QString title;
+};
+
+const char *const kXrvNote =
+    "Note: Please ensure that your machine belongs to version 55 or 55+ firmware in order to use the software "
+    "normally. You can click the [GLOB] button on the machine and then click [About] to see.";
+
+QStringList tileTexts(const MainView &view)
+{
+    QStringList out;
+    for (ImageTextWidget *tile : view.tiles())
+        out << tile->text();
+    return out;
+}
+
+// Runs body inside the modal loop of the next editor window, then closes it.
+void whileEditorRuns(MainView &view, std::function<void(ProbeView *)> body)
+{
+    QObject::connect(
+        &view, &MainView::productViewOpened, &view,
+        [body](BaseProductView *opened) {
+            QTimer::singleShot(0, opened, [opened, body] {
+                body(static_cast<ProbeView *>(opened));
+                opened->accept();
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+void clickTile(MainView &view, int index)
+{
+    ImageTextWidget *tile = view.tiles().value(index);
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+}
+} // namespace
+
+class TstMainView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowLooksAsSpecified();
+    void noPortsShowsWaitingLabel();
+    void pluggedDeviceGetsTile();
+    void tilesFollowScanOrder();
+    void unpluggedDeviceTileGoes();
+    void onlySameNamedPairsAreProbed();
+    void silentPairIsSkipped();
+    void unknownIdentityGetsNoTile();
+    void scanErrorShowsMessageAndKeepsFound();
+    void failedOpenOnClickShowsHint();
+    void loaderByFamilyAndFirmware_data();
+    void loaderByFamilyAndFirmware();
+    void reconnectFollowsDevice();
+    void failedReopenCountsAsNotFound();
+    void rescanWaitsForLongTransfer();
+    void tileClickedWhileRescanDeletesIt();
+    void tileEmitsOnlyCompletedLeftClicks();
+    void sequenceFormula();
+
+private:
+    std::unique_ptr<VirtualMidiService> m_midi;
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+    QList<AlertCall> m_alerts;
+};
+
+void TstMainView::init()
+{
+    g_boMidiDevChanged.store(false);
+    m_midi = std::make_unique<VirtualMidiService>();
+    setMidiService(m_midi.get());
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_alerts.clear();
+    UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
+        m_alerts.append({int(kind), text, title});
+    });
+    ProductViewRegistry::instance().add(7, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().add(6, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().remove(4);
+    ProbeView::constructed = 0;
+    ProbeView::destroyed = 0;
+}
+
+void TstMainView::cleanup()
+{
+    UiSeams::clearHooks();
+    setMidiService(nullptr);
+    m_boxes.reset();
+    m_midi.reset();
+}
+
+void TstMainView::windowLooksAsSpecified()
+{
+    MainView view;
+    QCOMPARE(view.windowTitle(), QStringLiteral("K-TORV  V1.2.91"));
+    QCOMPARE(view.size(), QSize(900, 600));
+    QCOMPARE(view.minimumSize(), QSize(900, 600));
+    QCOMPARE(view.maximumSize(), QSize(900, 600));
+    QCOMPARE(view.objectName(), QStringLiteral("MainView"));
+    QVERIFY(!view.windowIcon().isNull());
+    QVERIFY(!(view.windowFlags() & Qt::WindowMaximizeButtonHint));
+    auto *label = view.findChild<QLabel *>(QStringLiteral("lbl_waitDeviceConnect"));
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), QRect(0, 260, 900, 70));
+    QCOMPARE(label->text(), QStringLiteral("Waiting for a device to connect"));
+    auto *area = view.findChild<QWidget *>(QStringLiteral("w_deviceList"));
+    QVERIFY(area);
+    QCOMPARE(area->geometry(), QRect(0, 100, 900, 400));
+    // The form's sheet is the theme with Roboto on QWidget and no family on "*".
+    QVERIFY(view.styleSheet().contains(QStringLiteral("QWidget {\n    color: white;\n    font-family: \"Roboto\";")));
+    QVERIFY(!view.styleSheet().contains(QStringLiteral("\"Arial\"")));
+}
+
+void TstMainView::noPortsShowsWaitingLabel()
+{
+    MainView view;
+    view.show();
+    QVERIFY(view.waitingLabelVisible());
+    // Give the watcher and several ticks their chance.
+    QTest::qWait(1500);
+    QVERIFY(view.tiles().isEmpty());
+    QVERIFY(view.deviceList().isEmpty());
+    QVERIFY(view.waitingLabelVisible());
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+void TstMainView::pluggedDeviceGetsTile()
+{
+    MainView view;
+    view.show();
+    QTest::qWait(600);
+    SimDevice dev(*m_midi, QStringLiteral("RZ20_31"));
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 5000);
+    QCOMPARE(tileTexts(view), QStringList{"RZ20"});
+    QCOMPARE(view.tiles()[0]->picPath(), QStringLiteral(":/Resources/Pic/RZ-300.png"));
+    QVERIFY(view.tiles()[0]->hasPicture());
+    const DeviceInfo info = view.deviceList().at(0);
+    QCOMPARE(info.deviceName, QStringLiteral("RZ20"));
+    QCOMPARE(info.type, 9);
+    QCOMPARE(info.version, 31);
+    QCOMPARE(info.inPort, dev.inputIndex());
+    QCOMPARE(info.outPort, dev.outputIndex());
+    QVERIFY(!view.waitingLabelVisible());
+    // The probe closed the link again.
+    QVERIFY(!view.link()->isOpen());
+}
+
+void TstMainView::tilesFollowScanOrder()
+{
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    SimDevice zu(*m_midi, QStringLiteral("ZU1_12"), SimProfile::generic(), QString(), false);
+    // ZU1 comes in ahead of DE300 in both port lists.
+    zu.plug(0, 0);
+    MainView view;
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+    QCOMPARE(tileTexts(view), (QStringList{"ZU1", "DE300"}));
+    QCOMPARE(view.deviceList()[0].inPort, 0);
+    QCOMPARE(view.deviceList()[1].inPort, 1);
+    // A model without a picture in the resources still gets its tile.
+    SimDevice gv(*m_midi, QStringLiteral("GV-BAR_3"));
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 3, 8000);
+    QCOMPARE(view.tiles()[2]->text(), QStringLiteral("GV-BAR"));
+    QVERIFY(!view.tiles()[2]->hasPicture());
+}
+
+void TstMainView::unpluggedDeviceTileGoes()
+{
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    SimDevice zu(*m_midi, QStringLiteral("ZU1_12"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+    de.unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(tileTexts(view), QStringList{"ZU1"}, 8000);
+    QCOMPARE(view.deviceList()[0].inPort, 0); // indices moved up
+    zu.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(view.tiles().isEmpty(), 8000);
+    QVERIFY(view.waitingLabelVisible());
+}
+
+void TstMainView::onlySameNamedPairsAreProbed()
+{
+    // An interface whose two sides have different names.
+    RecordingSink foreignOut;
+    m_midi->addInputPort("Interface In");
+    m_midi->addOutputPort("Interface Out", foreignOut.receiver());
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    SimDevice zu(*m_midi, QStringLiteral("ZU1_12"));
+    MainView view;
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+    // Each device was asked once, on its own pair only.
+    QCOMPARE(de.requests(0x11).size(), 1);
+    QCOMPARE(zu.requests(0x11).size(), 1);
+    QVERIFY(foreignOut.messages().empty());
+}
+
+void TstMainView::silentPairIsSkipped()
+{
+    // Another MIDI device with same-named ports that never answers.
+    RecordingSink synthOut;
+    m_midi->addInputPort("Synth");
+    m_midi->addOutputPort("Synth", synthOut.receiver());
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 10000);
+    QCOMPARE(tileTexts(view), QStringList{"DE300"});
+    // It was asked (one identity query), then given up.
+    QCOMPARE(synthOut.messages().size(), size_t(1));
+    QCOMPARE(int(synthOut.messages()[0].front()), 0xF0);
+}
+
+void TstMainView::unknownIdentityGetsNoTile()
+{
+    SimDevice stranger(*m_midi, QStringLiteral("RZ30_5"));
+    SimDevice lower(*m_midi, QStringLiteral("de300_55"));
+    MainView view;
+    view.show();
+    // The stranger answered its identity query and still has no tile; the
+    // catalogue lookup ignores case.
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    QVERIFY(stranger.requests(0x11).size() >= 1);
+    QCOMPARE(tileTexts(view), QStringList{"DE300"});
+    QCOMPARE(view.deviceList()[0].deviceName, QStringLiteral("DE300"));
+}
+
+void TstMainView::scanErrorShowsMessageAndKeepsFound()
+{
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    // The next scan fails while listing the port names.
+    m_midi->failNext(VirtualMidiService::Op::PortName, "ALSA: %s %n port gone", 1);
+    SimDevice zu(*m_midi, QStringLiteral("ZU1_12"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 1, 8000);
+    QCOMPARE(m_boxes->last(), QStringLiteral("ALSA: %s %n port gone"));
+    QCOMPARE(m_boxes->titles().last(), QStringLiteral("Message"));
+    // Clients made for the scan are gone again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_midi->liveClients(), 2 + 2, 3000); // link (in/out) + watcher (in/out)
+}
+
+void TstMainView::failedOpenOnClickShowsHint()
+{
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    de.addFault(SimFault::silence(), SimMatch::command(0x11));
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_alerts.size(), 1, 5000);
+    QCOMPARE(m_alerts[0].kind, 2);
+    QCOMPARE(m_alerts[0].text, QStringLiteral("Failed to connect to the device correctly"));
+    QCOMPARE(m_alerts[0].title, QStringLiteral("Hint"));
+    QCOMPARE(ProbeView::constructed, 0);
+    QVERIFY(view.isVisible());
+    QVERIFY(!view.link()->isOpen());
+}
+
+void TstMainView::loaderByFamilyAndFirmware_data()
+{
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("alert");
+    QTest::newRow("XRV 54: firmware note") << "DE300_54" << false << kXrvNote;
+    QTest::newRow("XRV 55 opens") << "DE300_55" << true << "";
+    QTest::newRow("XRV 56 opens") << "TrellineEx_56" << true << "";
+    QTest::newRow("ZU1 any firmware") << "ZU1_1" << true << "";
+    QTest::newRow("family without a window") << "NOKBAR_9" << false << "";
+}
+
+void TstMainView::loaderByFamilyAndFirmware()
+{
+    QFETCH(QString, identity);
+    QFETCH(bool, opens);
+    QFETCH(QString, alert);
+    SimDevice dev(*m_midi, identity);
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    const DeviceInfo listed = view.deviceList()[0];
+
+    bool hiddenDuringEditor = false;
+    QString title;
+    DeviceInfo given;
+    bool linkOpenInEditor = false;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        hiddenDuringEditor = !view.isVisible();
+        title = editor->windowTitle();
+        given = editor->info;
+        linkOpenInEditor = view.link()->isOpen();
+    });
+    clickTile(view, 0);
+    if (opens) {
+        QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 8000);
+        QCOMPARE(ProbeView::constructed, 1);
+        QVERIFY(hiddenDuringEditor);
+        QVERIFY(linkOpenInEditor);
+        QCOMPARE(title, QStringLiteral("%1 [Firmware Version:%2]").arg(listed.displayName).arg(listed.version));
+        QCOMPARE(given.deviceName, listed.deviceName);
+        QCOMPARE(given.inPort, listed.inPort);
+        QCOMPARE(given.outPort, listed.outPort);
+        QVERIFY(view.isVisible());
+        QCOMPARE(view.productView(), nullptr);
+        QVERIFY(m_alerts.isEmpty());
+    } else if (!alert.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_alerts.size(), 1, 5000);
+        QCOMPARE(m_alerts[0].kind, 2);
+        QCOMPARE(m_alerts[0].text, alert);
+        QCOMPARE(m_alerts[0].title, QStringLiteral("Hint"));
+    } else {
+        // The click is handled: the device got its second identity query.
+        QTRY_COMPARE_WITH_TIMEOUT(dev.requests(0x11).size(), 2, 5000);
+        QTest::qWait(200);
+        QVERIFY(m_alerts.isEmpty());
+    }
+    if (!opens)
+        QCOMPARE(ProbeView::constructed, 0);
+    QVERIFY(view.isVisible());
+    // No window holds the device: the link is closed again.
+    QVERIFY(!view.link()->isOpen());
+}
+
+void TstMainView::reconnectFollowsDevice()
+{
+    SimDevice other(*m_midi, QStringLiteral("ZU1_12"));
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+
+    bool coveredWhileAway = false;
+    QString coverText;
+    int changesAway = -1;
+    bool waitingShownWhileAway = false;
+    int changesBack = -1;
+    bool uncovered = false;
+    QList<SimRequest> editWrites;
+    QList<bool> states;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        dev.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_mask->isVisible(), 8000);
+        coveredWhileAway = true;
+        coverText = editor->m_lblReconnect->text();
+        QVERIFY(editor->m_lblReconnect->isVisible());
+        QVERIFY(!editor->m_connected);
+        changesAway = editor->connectChanges;
+        waitingShownWhileAway = view.waitingLabelVisible();
+
+        // Another port change while still away changes nothing more.
+        m_midi->addInputPort("Keyboard");
+        QTest::qWait(1500);
+        QCOMPARE(editor->connectChanges, 1);
+
+        // Back, at other port indices.
+        dev.plug(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 8000);
+        uncovered = !editor->m_mask->isVisible();
+        changesBack = editor->connectChanges;
+        states = editor->states;
+
+        dev.clearLog();
+        const char value = 0x21;
+        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
+        editWrites = dev.writes();
+    });
+    clickTile(view, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(coveredWhileAway);
+    QCOMPARE(coverText, QStringLiteral("Wait for the device to reconnect!"));
+    QCOMPARE(changesAway, 1);
+    QVERIFY(waitingShownWhileAway);
+    QVERIFY(uncovered);
+    QCOMPARE(changesBack, 2);
+    QCOMPARE(states, (QList<bool>{false, true}));
+    QCOMPARE(editWrites.size(), 1);
+    QCOMPARE(editWrites[0].address, quint32(0x10000004));
+    QCOMPARE(editWrites[0].data, QByteArray("\x21", 1));
+}
+
+void TstMainView::failedReopenCountsAsNotFound()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    QList<bool> states;
+    bool stillCovered = false;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        dev.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->m_connected, 8000);
+        // Back in the lists and answering the scan, but silent when the
+        // window's link reopens on it.
+        dev.clearLog();
+        dev.addFault(SimFault::silence(), SimMatch::command(0x11), 2, 1);
+        dev.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(dev.requests(0x11).size() >= 2, 8000);
+        QTest::qWait(300);
+        stillCovered = editor->m_mask->isVisible() && !editor->m_connected;
+        states = editor->states;
+        // The next port change finds it answering again.
+        m_midi->addInputPort("Keyboard");
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 8000);
+        states = editor->states;
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(stillCovered);
+    QCOMPARE(states, (QList<bool>{false, true}));
+}
+
+void TstMainView::rescanWaitsForLongTransfer()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    int listedDuringTransfer = -1;
+    bool flagKept = false;
+    int listedAfter = -1;
+    bool linkUsable = false;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        // A long job shows its progress overlay while it pumps events.
+        editor->m_progress->setGeometry(editor->rect());
+        editor->m_progress->show();
+        dev.clearLog();
+        SimDevice second(*m_midi, QStringLiteral("ZU1_12"));
+        QTest::qWait(2000);
+        listedDuringTransfer = view.deviceList().size();
+        flagKept = g_boMidiDevChanged.load();
+        // The scan never touched the link under the job.
+        linkUsable = view.link()->isOpen() && dev.requests(0x11).isEmpty();
+        editor->m_progress->hide();
+        QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 2, 8000);
+        listedAfter = view.deviceList().size();
+        second.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 1, 8000);
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QCOMPARE(listedDuringTransfer, 1);
+    QVERIFY(flagKept);
+    QVERIFY(linkUsable);
+    QCOMPARE(listedAfter, 2);
+}
+
+void TstMainView::tileClickedWhileRescanDeletesIt()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    QPointer<ImageTextWidget> clicked = view.tiles()[0];
+    bool tileRebuilt = false;
+    whileEditorRuns(view, [&](ProbeView *) {
+        // A rescan while the editor runs replaces the tile that was clicked.
+        SimDevice second(*m_midi, QStringLiteral("ZU1_12"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+        tileRebuilt = clicked.isNull();
+        second.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    // The click handler had returned before the window ran (ASan checks the rest).
+    QVERIFY(tileRebuilt);
+    QVERIFY(view.isVisible());
+    QCOMPARE(tileTexts(view), QStringList{"DE300"});
+}
+
+void TstMainView::tileEmitsOnlyCompletedLeftClicks()
+{
+    QWidget host;
+    host.resize(300, 300);
+    ImageTextWidget tile(QStringLiteral(":/Resources/Pic/ZU1.png"), QStringLiteral("ZU1"), &host);
+    tile.setGeometry(10, 10, 200, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy spy(&tile, &ImageTextWidget::connectClick);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(spy.count(), 1);
+    QTest::mouseClick(&tile, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(spy.count(), 1);
+    // Pressed inside, released outside.
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(250, 100));
+    QCOMPARE(spy.count(), 1);
+    // Released without a press on the tile.
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(tile.hasPicture());
+    QCOMPARE(tile.cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TstMainView::sequenceFormula()
+{
+    // b = ((n - 1) / 4 + 3)^2; 4b(b + 1) + ((n - 1) % 4)(2b + 2) + 300
+    QCOMPARE(MainView::sequence(1), 4 * 9 * 10 + 300);
+    QCOMPARE(MainView::sequence(2), 4 * 9 * 10 + 20 + 300);
+    QCOMPARE(MainView::sequence(5), 4 * 16 * 17 + 300);
+    QCOMPARE(MainView::sequence(8), 4 * 16 * 17 + 3 * 34 + 300);
+    // Truncating division and remainder for n = 0: b = 9, remainder -1.
+    QCOMPARE(MainView::sequence(0), 4 * 9 * 10 - 20 + 300);
+}
+
+QTEST_MAIN(TstMainView)
+#include "tst_mainview.moc"
