@@ -6,6 +6,7 @@
 #include "core/midiservice.h"
 #include "core/progressnotify.h"
 #include "support/messageboxrecorder.h"
+#include "support/simcodec.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
 
@@ -120,6 +121,10 @@ private slots:
     void presetTableSurvivesOnlyWhenCommitted_data();
     void presetTableSurvivesOnlyWhenCommitted();
     void eraseAndWriteKeepsTheEraseOnlyRegionsClean();
+    void strayInputBeforeARequestIsDropped();
+    void checksumAndRawSysex();
+    void deviceRequest_data();
+    void deviceRequest();
 
 private:
     void openLink();
@@ -672,6 +677,91 @@ void TestLink::eraseAndWriteKeepsTheEraseOnlyRegionsClean()
     const quint8 byte = 1;
     QVERIFY(m_link->flash_write(FLASH_TYPE_GAME, 100, &byte, 1));
     QCOMPARE(m_dev->overwrites().size(), 1);
+}
+
+void TestLink::strayInputBeforeARequestIsDropped()
+{
+    openLink();
+    // A refusal and a read reply arrive unasked before the next request.
+    m_dev->transmitPacket(hex("00 59 00 01 00 00 01 FE"));
+    m_dev->transmit(hex("F8"));
+    const quint8 byte = 0x42;
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000010, &byte, 1));
+    QCOMPARE(m_dev->memory(4, 0x10000010, 1), QByteArray(1, char(0x42)));
+
+    QByteArray stale = hex("00 59 23 09 00 00 04 00 00 00 20 01 00 00 7E");
+    stale.append(char(0xFF - (4 + 0x20 + 1 + 0x7E)));
+    m_dev->transmitPacket(stale);
+    quint8 got = 0;
+    QVERIFY(m_link->flash_read(FLASH_TYPE_PARAM, 0x20000000, &got, 1));
+    QCOMPARE(got, quint8(m_dev->globalBlock()[0]));
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+void TestLink::checksumAndRawSysex()
+{
+    openLink();
+    m_dev->setMemory(4, 0x10000000, hex("FF FF 01 02"));
+    uint16_t sum = 0;
+    QVERIFY(m_link->flash_checksum(FLASH_TYPE_PARAM, 0x10000000, 4, sum));
+    QCOMPARE(sum, uint16_t(0x1FE + 3));
+    QCOMPARE(m_dev->lastRequest().toString(), QStringLiteral("checksum 4:10000000 len 4"));
+
+    // The reply is already there, but a read that looks with 0 polls never sees it.
+    quint8 buffer[4] = {9, 9, 9, 9};
+    QVERIFY(!m_link->readNotWait(FLASH_TYPE_PARAM, 0x10000000, buffer, 4));
+    QCOMPARE(m_dev->lastRequest().toString(), QStringLiteral("read 4:10000000 len 4"));
+    QCOMPARE(buffer[0], quint8(9));
+
+    // Raw SysEx goes out exactly as given.
+    const QByteArray raw = SimCodec::frame(hex("00 59 11 00 00 00 FF"));
+    QVERIFY(m_link->send_free_sysex(reinterpret_cast<const uint8_t *>(raw.constData()), unsigned(raw.size())));
+    QCOMPARE(m_dev->lastRequest().wire, raw);
+    QCOMPARE(m_dev->lastRequest().toString(), QStringLiteral("identity"));
+}
+
+void TestLink::deviceRequest_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("debug");
+    QByteArray good = hex("00 59 30 08 00 00 05 10 00 00 70 00 04 00");
+    good.append(char(0xFF - (5 + 0x10 + 0x70 + 4)));
+    QByteArray wrongType = good;
+    wrongType[2] = 0x23;
+    QByteArray badSum = good;
+    badSum[14] = char(badSum[14] + 1);
+    const QByteArray shortOne = good.left(14);
+    QTest::newRow("request") << good << true << QStringList{} << QStringList{};
+    QTest::newRow("wrong command") << wrongType << false << QStringList{}
+                                   << QStringList{"get_upload_responds::Data type not 0x30!\n"};
+    QTest::newRow("short") << shortOne << false << QStringList{"Data length error,need 15 bytes,got 14 bytes"}
+                           << QStringList{};
+    QTest::newRow("bad checksum") << badSum << false
+                                  << QStringList{checksumText(good.mid(6, 8), quint8(good[14] + 1))}
+                                  << QStringList{"get_upload_responds::Checksum error!\n"};
+}
+
+void TestLink::deviceRequest()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, debug);
+    openLink();
+    m_dev->transmitPacket(packet);
+    uint8_t space = 0;
+    uint32_t address = 0;
+    uint32_t length = 0;
+    QCOMPARE(m_link->getLRequest(space, address, length), ok);
+    if (ok) {
+        QCOMPARE(space, uint8_t(5));
+        QCOMPARE(address, 0x70000010u);
+        QCOMPARE(length, 0x400u);
+    }
+    QCOMPARE(m_boxes->texts(), boxes);
+    QCOMPARE(debugLines(), debug);
 }
 
 QTEST_MAIN(TestLink)

@@ -250,6 +250,16 @@ bool SimDevice::waitDelivered(int timeoutMs)
                                [this] { return m_queue.empty() && !m_delivering; });
 }
 
+void SimDevice::transmit(const QByteArray &message)
+{
+    deliver({Delivery{0, message}}, 0);
+}
+
+void SimDevice::transmitPacket(const QByteArray &packet)
+{
+    transmit(frame(packet));
+}
+
 void SimDevice::deliver(const QList<Delivery> &list, int requestBytes)
 {
     std::shared_ptr<VirtualSource> source;

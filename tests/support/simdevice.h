@@ -186,6 +186,11 @@ public:
     void setThreaded(int latencyUs, double bytesPerSecond = 0);
     // Waits until every queued reply was delivered; false on time-out.
     bool waitDelivered(int timeoutMs = 5000);
+    // Sends bytes to the host unasked, as one MIDI message (a stray reply, a
+    // clock byte, a device request); goes the same way as replies.
+    void transmit(const QByteArray &message);
+    // Frames a packet (simcodec.h: SimCodec::packet) and transmits it.
+    void transmitPacket(const QByteArray &packet);
 
     // ---- memory (nothing here is logged)
     QByteArray memory(int space, quint32 address, int length) const;
