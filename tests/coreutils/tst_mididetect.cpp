@@ -5,12 +5,11 @@
 #include "core/mididetect.h"
 #include "support/virtualmidiservice.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 Q_DECLARE_METATYPE(VirtualMidiService::Op)
 
@@ -32,7 +31,7 @@ public:
     ~LogCapture() { qInstallMessageHandler(s_previous); }
     static QStringList lines(QtMsgType type)
     {
-        QMutexLocker lock(&s_mutex);
+        std::lock_guard<std::mutex> lock(s_mutex);
         QStringList out;
         for (const auto &line : s_lines) {
             if (line.first == type)
@@ -45,10 +44,11 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &text)
     {
         Q_UNUSED(ctx);
-        QMutexLocker lock(&s_mutex);
+        std::lock_guard<std::mutex> lock(s_mutex);
         s_lines.append({type, text});
     }
-    static inline QMutex s_mutex;
+    // A std::mutex, so ThreadSanitizer sees the locking.
+    static inline std::mutex s_mutex;
     static inline QList<QPair<QtMsgType, QString>> s_lines;
     static inline QtMessageHandler s_previous = nullptr;
 };
