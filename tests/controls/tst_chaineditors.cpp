@@ -128,6 +128,8 @@ private slots:
     void clickOnMultiModuleEditor();
     void corruptOrderShowsModuleOrder_data();
     void corruptOrderShowsModuleOrder();
+    void orderFromSlots_data();
+    void orderFromSlots();
     void selectBeforeAnyPreset();
     void switchOffAndOn();
     void typeRowChoosesType();
@@ -275,6 +277,25 @@ void TestChainEditors::corruptOrderShowsModuleOrder()
     dragBlock(f.block(0), 30 + 85 * 2);
     QCOMPARE(permute.count(), 1);
     QCOMPARE(permute.at(0).at(0).value<Order>(), (Order{1, 2, 0, 3, 4, 5}));
+}
+
+void TestChainEditors::orderFromSlots_data()
+{
+    QTest::addColumn<Order>("slotOf");
+    QTest::addColumn<Order>("order");
+    QTest::newRow("identity") << Order{0, 1, 2, 3, 4, 5} << Order{0, 1, 2, 3, 4, 5};
+    QTest::newRow("inverse, not the same list") << Order{0, 4, 1, 2, 3, 5} << Order{0, 2, 3, 4, 1, 5};
+    QTest::newRow("reversed") << Order{5, 4, 3, 2, 1, 0} << Order{5, 4, 3, 2, 1, 0};
+    // Not a permutation: still one entry per module, each module once.
+    QTest::newRow("two in one slot") << Order{0, 0, 2, 3, 4, 5} << Order{0, 1, 2, 3, 4, 5};
+    QTest::newRow("slot out of range") << Order{9, 1, 2, 3, 4, 5} << Order{1, 2, 3, 4, 5, 0};
+}
+
+void TestChainEditors::orderFromSlots()
+{
+    QFETCH(Order, slotOf);
+    QFETCH(Order, order);
+    QCOMPARE(ChainEditor::orderFromSlots(slotOf), order);
 }
 
 void TestChainEditors::selectBeforeAnyPreset()
