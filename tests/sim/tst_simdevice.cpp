@@ -152,6 +152,7 @@ private slots:
     void serviceThrows_data();
     void serviceThrows();
     void logHelpers();
+    void clientsBehaveLikeRtMidi();
 };
 
 void TestSimDevice::codecFraming_data()
@@ -761,6 +762,66 @@ void TestSimDevice::logHelpers()
     QCOMPARE(dev.requestCount(), 0);
     QVERIFY(dev.waitForRequests(0, 10));
     QVERIFY(!dev.waitForRequests(1, 10));
+}
+
+namespace {
+struct Counter
+{
+    std::atomic<int> calls{0};
+    std::vector<unsigned char> last;
+    static void callback(double, std::vector<unsigned char> *message, void *user)
+    {
+        auto *self = static_cast<Counter *>(user);
+        self->last = *message;
+        ++self->calls;
+    }
+};
+} // namespace
+
+void TestSimDevice::clientsBehaveLikeRtMidi()
+{
+    VirtualMidiService midi;
+    auto port = midi.addInputPort("Source");
+    auto in = midi.createIn("c", 100);
+    Counter first, second;
+    in->openPort(0, "p");
+    in->setCallback(&Counter::callback, &first);
+    in->setCallback(&Counter::callback, &second); // ignored: one is already set
+    const unsigned char clock[] = {0xF8};
+    const unsigned char sysex[] = {0xF0, 0x01, 0xF7};
+    port->send(clock, 1);
+    QCOMPARE(first.calls.load(), 1);
+    QCOMPARE(second.calls.load(), 0);
+
+    // Closing keeps the callback; a reopened port delivers to it again.
+    in->closePort();
+    QVERIFY(!in->isPortOpen());
+    port->send(clock, 1);
+    QCOMPARE(first.calls.load(), 1);
+    in->openPort(0, "p");
+    port->send(sysex, 3);
+    QCOMPARE(first.calls.load(), 2);
+    QCOMPARE(first.last, (std::vector<unsigned char>{0xF0, 0x01, 0xF7}));
+
+    // The filters drop what they name.
+    in->ignoreTypes(true, true, true);
+    const unsigned char sense[] = {0xFE};
+    const unsigned char note[] = {0x90, 0x40, 0x7F};
+    port->send(sysex, 3);
+    port->send(clock, 1);
+    port->send(sense, 1);
+    port->send(note, 3);
+    QCOMPARE(first.calls.load(), 3);
+    QCOMPARE(first.last, (std::vector<unsigned char>{0x90, 0x40, 0x7F}));
+
+    in->cancelCallback();
+    in->setCallback(&Counter::callback, &second);
+    port->send(note, 3);
+    QCOMPARE(second.calls.load(), 1);
+    QCOMPARE(port->openCount(), 1);
+    in.reset();
+    QCOMPARE(port->openCount(), 0);
+    QCOMPARE(midi.liveClients(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimDevice)

@@ -40,14 +40,16 @@ public:
     {
         if (!m_port)
             return;
+        // Like RtMidi, closing keeps the callback.
         m_port->detach(this);
         m_port.reset();
-        cancelCallback();
     }
     bool isPortOpen() const override { return bool(m_port); }
     void setCallback(MidiInCallback callback, void *userData) override
     {
         std::lock_guard<std::mutex> lock(m_cbMutex);
+        if (m_callback || !callback)
+            return; // RtMidi only warns: a callback is already set, or none given
         m_callback = callback;
         m_userData = userData;
     }
