@@ -568,7 +568,13 @@ void TestEqPic::resizeDuringDrag()
     const QPoint from = f.block(1).rect.center();
     press(&f.pic, from);
     move(&f.pic, from + QPoint(30, 0));
-    f.pic.resize(1150, 600);
+    {
+        // A reader holding the list makes the rebuild move it to new storage,
+        // freed again here: anything kept into the old list now dangles.
+        const QList<DragBlock> held = f.pic.blocks();
+        f.pic.resize(1150, 600);
+        QVERIFY(held.constData() != f.pic.blocks().constData());
+    }
     QCOMPARE(f.pic.plotWidth(), 1070);
     QVERIFY(f.pic.isDragging());
     move(&f.pic, QPoint(from.x() + 30, -1000));
