@@ -1,0 +1,256 @@
+// End to end on a real display server: start the demo with one simulated
+// device under Xvfb, click its tile, see the editor window by its title,
+// unplug the device and see the reconnect cover, close the window and see the
+// main window again.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kMainTitle = QStringLiteral("K-TORV  V1.2.91");
+const QString kEditorTitle = QStringLiteral("DE300 [Firmware Version:55]");
+
+struct Geometry
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    bool valid() const { return w > 0 && h > 0; }
+};
+} // namespace
+
+class TstE2E : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void clickTileUnplugAndClose();
+
+private:
+    QString xdo(const QStringList &args);
+    QStringList windows(const QString &title, bool onlyVisible);
+    Geometry geometry(const QString &window);
+    bool waitFor(const std::function<bool()> &done, int timeoutMs);
+    QString simCommand(const QString &line, const QString &expect);
+    int whitePixelsInMiddle(const QImage &shot, const Geometry &g);
+
+    QString m_xdotool;
+    QString m_display;
+    QProcess m_xvfb;
+    QProcess m_sim;
+    QByteArray m_simOut;
+    QTemporaryDir m_tmp;
+};
+
+void TstE2E::initTestCase()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb cannot start: it is not installed (scripts/install-deps.sh installs it)");
+    if (m_xdotool.isEmpty())
+        QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
+
+    // A display number nobody uses.
+    int number = 90 + int(QCoreApplication::applicationPid() % 50);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        ++number;
+    m_display = QStringLiteral(":%1").arg(number);
+    m_xvfb.setProcessChannelMode(QProcess::MergedChannels);
+    m_xvfb.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    if (!m_xvfb.waitForStarted(10000)
+        || !waitFor([&] { return QFile::exists(socket) || m_xvfb.state() != QProcess::Running; }, 15000)
+        || m_xvfb.state() != QProcess::Running) {
+        const QString why = QString::fromLocal8Bit(m_xvfb.readAll()).trimmed();
+        QSKIP(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
+    }
+}
+
+void TstE2E::cleanupTestCase()
+{
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.kill();
+        m_sim.waitForFinished(5000);
+    }
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000)) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished(5000);
+        }
+    }
+}
+
+QString TstE2E::xdo(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(env);
+    p.start(m_xdotool, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QStringList TstE2E::windows(const QString &title, bool onlyVisible)
+{
+    QStringList args{QStringLiteral("search")};
+    if (onlyVisible)
+        args << QStringLiteral("--onlyvisible");
+    args << QStringLiteral("--name") << QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    return xdo(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+Geometry TstE2E::geometry(const QString &window)
+{
+    Geometry g;
+    const QString out = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (key == QLatin1String("X"))
+            g.x = value;
+        else if (key == QLatin1String("Y"))
+            g.y = value;
+        else if (key == QLatin1String("WIDTH"))
+            g.w = value;
+        else if (key == QLatin1String("HEIGHT"))
+            g.h = value;
+    }
+    return g;
+}
+
+bool TstE2E::waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        QTest::qWait(100);
+    }
+    return done();
+}
+
+// Sends a command to the demo and waits for its answer line.
+QString TstE2E::simCommand(const QString &line, const QString &expect)
+{
+    const int from = m_simOut.size();
+    m_sim.write((line + QLatin1Char('\n')).toLocal8Bit());
+    m_sim.waitForBytesWritten(5000);
+    QString answer;
+    waitFor([&] {
+        m_simOut += m_sim.readAllStandardOutput();
+        const QString fresh = QString::fromLocal8Bit(m_simOut.mid(from));
+        const int at = fresh.indexOf(expect);
+        if (at < 0)
+            return false;
+        answer = fresh.mid(at).section(QLatin1Char('\n'), 0, 0);
+        return true;
+    }, 10000);
+    return answer;
+}
+
+int TstE2E::whitePixelsInMiddle(const QImage &shot, const Geometry &g)
+{
+    // The middle band of the window, where the cover's big white notice sits
+    // and the stand-in window itself draws nothing white.
+    int count = 0;
+    const int top = g.y + g.h * 35 / 100;
+    const int bottom = g.y + g.h * 65 / 100;
+    for (int y = qMax(0, top); y < qMin(shot.height(), bottom); ++y) {
+        for (int x = qMax(0, g.x); x < qMin(shot.width(), g.x + g.w); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) >= 245 && qGreen(p) >= 245 && qBlue(p) >= 245)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void TstE2E::clickTileUnplugAndClose()
+{
+    QVERIFY(m_tmp.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_sim.setProcessEnvironment(env);
+    m_sim.setWorkingDirectory(m_tmp.path());
+    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DE300_55")});
+    QVERIFY(m_sim.waitForStarted(10000));
+
+    // The main window appears.
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+    const Geometry mainGeo = geometry(mainWindow);
+    QCOMPARE(mainGeo.w, 900);
+    QCOMPARE(mainGeo.h, 600);
+
+    // Click the middle of the tile row until the editor window shows (the
+    // tile comes with the first scan).
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = windows(kEditorTitle, true).value(0);
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the tile opened no editor window");
+    // The main window hides while the editor window runs.
+    QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
+
+    const QString shotBefore = m_tmp.filePath(QStringLiteral("before.png"));
+    QVERIFY(simCommand(QStringLiteral("shot ") + shotBefore, QStringLiteral("ok shot")).size() > 0);
+    Geometry editorGeo = geometry(editor);
+    QVERIFY(editorGeo.valid());
+    const int whiteBefore = whitePixelsInMiddle(QImage(shotBefore), editorGeo);
+
+    // Unplug: the cover with "Wait for the device to reconnect!" appears.
+    QCOMPARE(simCommand(QStringLiteral("unplug 1"), QStringLiteral("ok 1")), QStringLiteral("ok 1 unplugged"));
+    int whiteAfter = 0;
+    int shot = 0;
+    const bool covered = waitFor([&] {
+        const QString file = m_tmp.filePath(QStringLiteral("after%1.png").arg(shot++));
+        if (simCommand(QStringLiteral("shot ") + file, QStringLiteral("ok shot")).isEmpty())
+            return false;
+        editorGeo = geometry(editor);
+        whiteAfter = whitePixelsInMiddle(QImage(file), editorGeo);
+        return whiteAfter > 300;
+    }, 20000);
+    QVERIFY2(covered, qPrintable(QStringLiteral("white pixels before %1, after %2").arg(whiteBefore).arg(whiteAfter)));
+    QVERIFY2(whiteBefore < 50, qPrintable(QString::number(whiteBefore)));
+
+    // Close the editor window with Escape: the main window comes back.
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), editor});
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitFor([&] { return windows(kEditorTitle, true).isEmpty(); }, 2000);
+    }, 20000));
+    QVERIFY(waitFor([&] { return !windows(kMainTitle, true).isEmpty(); }, 10000));
+
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_sim.exitCode(), 0);
+    if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
+        m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+QTEST_GUILESS_MAIN(TstE2E)
+#include "tst_e2e.moc"
