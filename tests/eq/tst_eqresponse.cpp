@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -357,6 +358,8 @@ void TestEqResponse::emptyTable()
         QCOMPARE(eq_response_ctrl(h, EQ_RESP_UPDATE_COEFFS, 0), 0);
         eq_resp_deinit(h);
     }
+    // A band count whose coefficient table cannot be sized is refused.
+    QVERIFY(!eq_resp_init(INT_MAX, 10, kFs));
     // No bands at all still gives the four fixed filters.
     Calc c(0, 100);
     QVERIFY(c.h);

@@ -107,7 +107,7 @@ void TestMidiMonitor::linesFromBytes_data()
                        "#00ffff|Program Change - C4 05 ",      "#ff00ff|Channel Aftertouch - D5 7F ",
                        "#ffff00|Pitch Bend - E6 00 40 "};
     QTest::newRow("clock, sensing and stray data skipped")
-        << QByteArray::fromHex("F87F903C64FEC005F07E00F70180 3C00")
+        << QByteArray::fromHex("F87F903C64FEC005F07E00F701803C00")
         << QStringList{"#00ff00|Note ON - 90 3C 64 ", "#00ffff|Program Change - C0 05 ",
                        "#70ff70|SyeEx - F0 7E 00 F7 ", "#ff0000|Note OFF - 80 3C 00 "};
     // The interrupting status byte goes with the dropped message.

@@ -1,5 +1,6 @@
 #include "views/common/eqresponse.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -174,6 +175,8 @@ void *eq_resp_init(int bands, int points, int sampleRate)
         bands = 0;
     if (points < 0)
         points = 0;
+    if (bands > INT_MAX / 5 - 4)
+        return nullptr;  // the coefficient count would overflow
     EqResp *e = static_cast<EqResp *>(std::calloc(1, sizeof(EqResp)));
     if (!e)
         return nullptr;
