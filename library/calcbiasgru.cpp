@@ -202,6 +202,37 @@ ANN_Unit *ANN_Unit_init(const float *params, int hidden, int bias_flag)
     return unit;
 }
 
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define KTORV_GRU_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KTORV_GRU_CLONES
+#endif
+
+// The three matrix-vector products of one step, each row summed in 64 bits
+// (wrapping) and brought back to Q21. Integer only, so every code path the
+// machine picks gives the same bits.
+KTORV_GRU_CLONES
+void stepProducts(const ANN_Unit *unit, int32_t *rPre, int32_t *zPre, int32_t *u)
+{
+    const int H = GRU_HIDDEN;
+    for (int i = 0; i < H; ++i) {
+        uint64_t ar = 0, az = 0, au = 0;
+        for (int c = 0; c < H + 1; ++c) {
+            ar += uint64_t(int64_t(unit->reset_rows[i][c]) * unit->v[c]);
+            az += uint64_t(int64_t(unit->update_rows[i][c]) * unit->v[c]);
+        }
+        for (int c = 0; c < H; ++c)
+            au += uint64_t(int64_t(unit->cand_rec[i][c]) * unit->h[c]);
+        rPre[i] = shiftDown(ar, 21);
+        zPre[i] = shiftDown(az, 21);
+        u[i] = shiftDown(au, 21);
+    }
+}
+
+} // namespace
+
 float ANN_Unit_proc(ANN_Unit *unit, float x)
 {
     const int H = GRU_HIDDEN;
@@ -212,23 +243,19 @@ float ANN_Unit_proc(ANN_Unit *unit, float x)
     std::memcpy(unit->v, unit->h, sizeof unit->h);
     unit->v[H] = xq;
 
-    for (int i = 0; i < H; ++i)
-        rPre[i] = ann_dot17(unit->reset_rows[i], unit->v);
+    // u uses the hidden state before this step, which v also holds.
+    stepProducts(unit, rPre, zPre, unit->u);
     const int32_t y = ann_dot16(unit->out_w, unit->h);
     if (unit->bias_flag)
         for (int i = 0; i < H; ++i)
             rPre[i] = wrapAdd(rPre[i], wrapAdd(unit->bias[0][i], unit->bias[3][i]));
 
     for (int i = 0; i < H; ++i)
-        zPre[i] = ann_dot17(unit->update_rows[i], unit->v);
-    for (int i = 0; i < H; ++i)
         unit->r[i] = k_sigm_tab_q23(rPre[i]);
     if (unit->bias_flag)
         for (int i = 0; i < H; ++i)
             zPre[i] = wrapAdd(zPre[i], wrapAdd(unit->bias[1][i], unit->bias[4][i]));
 
-    for (int i = 0; i < H; ++i)
-        unit->u[i] = ann_dot16(unit->cand_rec[i], unit->h);
     for (int i = 0; i < H; ++i)
         unit->z[i] = k_sigm_tab_q23(zPre[i]);
     if (unit->bias_flag)
