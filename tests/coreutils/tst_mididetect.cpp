@@ -53,6 +53,14 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
+// A device's two ports may be seen in two passes: let the watcher catch up,
+// then take whatever it raised.
+void settle(std::atomic<bool> &changed)
+{
+    QTest::qWait(2 * kMidiDetectIntervalMs + 100);
+    changed.store(false);
+}
+
 VirtualSink::Receiver ignoreAll()
 {
     return [](const unsigned char *, size_t) {};
@@ -141,7 +149,7 @@ void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
     QTRY_VERIFY_WITH_TIMEOUT(changed.load(), kRaiseTimeoutMs);
 
     // Taken by the GUI thread; no change, no new report.
-    QVERIFY(changed.exchange(false));
+    settle(changed);
     QTest::qWait(kQuietMs);
     QVERIFY(!changed.load());
 
@@ -149,7 +157,7 @@ void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
     m_midi->removeInputPort(in);
     m_midi->removeOutputPort(out);
     QTRY_VERIFY_WITH_TIMEOUT(changed.load(), kRaiseTimeoutMs);
-    QVERIFY(changed.exchange(false));
+    settle(changed);
 
     // Back to no port at all: stays quiet.
     QTest::qWait(kQuietMs);
