@@ -136,7 +136,11 @@ void TstRestore::presetRestore()
     QCOMPARE(f.alerts.first().kind, int(ALERT_CORRECT));
     QCOMPARE(f.alerts.first().text, QStringLiteral("Restore Complete!"));
     QCOMPARE(f.alerts.first().title, QStringLiteral("Hint"));
+    // The overlay showed the restore until the end, and went away afterwards.
+    QVERIFY(f.alerts.first().overlayShown);
+    QCOMPARE(f.alerts.first().overlayCaption, QStringLiteral("In recovery"));
     QVERIFY(!f.view->m_progress->isVisible());
+    QCOMPARE(f.dev->currentPreset(), sendSelect ? current : f.view->m_presetIndex + (current < 6 ? 1 : -1));
 }
 
 void TstRestore::presetRestoreCancelled()
@@ -259,6 +263,7 @@ void TstRestore::resetAll()
     QCOMPARE(f.alertTexts(), QStringList{kReopen});
     QCOMPARE(f.alerts.first().kind, int(ALERT_CORRECT));
     QCOMPARE(f.alerts.first().title, QStringLiteral("Hint"));
+    QVERIFY(f.alerts.first().overlayShown);
     QVERIFY(!f.view->m_progress->isVisible());
 }
 

@@ -59,6 +59,8 @@ struct AlertRecord
     int kind;
     QString text;
     QString title;
+    bool overlayShown; // the progress overlay covered the window when the alert came
+    QString overlayCaption;
 };
 
 class ViewFixture
@@ -94,7 +96,8 @@ public:
             return answer;
         });
         UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
-            alerts.append({kind, text, title});
+            const bool shown = view && view->m_progress->isVisible();
+            alerts.append({kind, text, title, shown, view ? view->m_progress->caption() : QString()});
         });
         KLEM::setMessageBoxHook([this](const QString &text, const QString &) { messageBoxes.append(text); });
         UiSeams::setOpenFileHook([this](const QString &caption, const QString &folder, const QString &filter) {
