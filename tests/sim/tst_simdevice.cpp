@@ -153,6 +153,7 @@ private slots:
     void serviceThrows();
     void logHelpers();
     void clientsBehaveLikeRtMidi();
+    void clientOutlivesTheDevice();
 };
 
 void TestSimDevice::codecFraming_data()
@@ -822,6 +823,25 @@ void TestSimDevice::clientsBehaveLikeRtMidi()
     in.reset();
     QCOMPARE(port->openCount(), 0);
     QCOMPARE(midi.liveClients(), 0);
+}
+
+void TestSimDevice::clientOutlivesTheDevice()
+{
+    VirtualMidiService midi;
+    auto dev = std::make_unique<SimDevice>(midi);
+    Host host(midi, *dev);
+    dev->addFault(SimFault::unplug());
+    host.send(hex("00 59 11 00 00 00 FF")); // unplugs itself while handling this
+    dev->plug();
+    Host second(midi, *dev);
+    dev.reset();
+    // Both pairs are dead: sending on them reaches nothing and breaks nothing.
+    host.send(hex("00 59 11 00 00 00 FF"));
+    second.send(hex("00 59 11 00 00 00 FF"));
+    QVERIFY(host.messages().isEmpty());
+    QVERIFY(second.messages().isEmpty());
+    QVERIFY(midi.inputPortNames().empty());
+    QVERIFY(midi.outputPortNames().empty());
 }
 
 QTEST_GUILESS_MAIN(TestSimDevice)

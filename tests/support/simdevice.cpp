@@ -8,6 +8,9 @@
 using namespace SimCodec;
 
 namespace {
+// The device whose request this thread is handling, if any.
+thread_local const SimDevice *t_handling = nullptr;
+
 constexpr quint32 kPage = 4096;
 constexpr quint32 kEditBase = 0x10000000u;
 constexpr quint32 kGlobalBase = 0x20000000u;
@@ -123,6 +126,8 @@ SimDevice::SimDevice(VirtualMidiService &service, const QString &identity, const
 SimDevice::~SimDevice()
 {
     unplug();
+    for (auto &sink : m_sinksToDisconnect)
+        sink->disconnect();
     {
         std::lock_guard<std::mutex> lock(m_qMutex);
         m_stop = true;
@@ -189,8 +194,16 @@ void SimDevice::unplug()
     }
     if (source)
         m_service.removeInputPort(source);
-    if (sink)
+    if (sink) {
         m_service.removeOutputPort(sink);
+        // Clients may still hold this pair; nothing they send may reach us now.
+        // (Not while handling a request on this sink: its lock is held then.)
+        if (t_handling == this) {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            m_sinksToDisconnect.push_back(sink);
+        } else
+            sink->disconnect();
+    }
     std::lock_guard<std::mutex> lock(m_qMutex);
     m_queue.clear();
     m_qChanged.notify_all();
@@ -330,6 +343,13 @@ void SimDevice::deliveryLoop()
 
 void SimDevice::onMessage(const unsigned char *data, size_t size)
 {
+    struct Handling
+    {
+        const SimDevice *previous;
+        explicit Handling(const SimDevice *d) : previous(t_handling) { t_handling = d; }
+        ~Handling() { t_handling = previous; }
+    } handling(this);
+
     SimRequest r;
     r.wire = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     r.timeNs = m_clock.nsecsElapsed();

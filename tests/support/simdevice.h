@@ -61,6 +61,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A fault the device shows when answering one request.
 struct SimFault
@@ -297,6 +298,7 @@ private:
 
     std::shared_ptr<VirtualSource> m_source;
     std::shared_ptr<VirtualSink> m_sink;
+    std::vector<std::shared_ptr<VirtualSink>> m_sinksToDisconnect; // unplugged while handling a request
 
     // delivery thread
     bool m_threaded = false;

@@ -189,6 +189,12 @@ void VirtualSink::receive(const unsigned char *data, size_t size)
         m_receiver(data, size);
 }
 
+void VirtualSink::disconnect()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_receiver = nullptr;
+}
+
 std::vector<std::vector<unsigned char>> RecordingSink::messages() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

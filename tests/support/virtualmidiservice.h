@@ -67,6 +67,9 @@ public:
     const std::string &name() const { return m_name; }
     bool plugged() const { return m_plugged.load(); }
     int openCount() const { return m_openCount.load(); }
+    // Drops the receiver for good: later messages go nowhere, even from
+    // clients that still hold the port.
+    void disconnect();
 
 private:
     friend class VirtualMidiOut;
