@@ -29,7 +29,7 @@
 
 namespace {
 
-QStringList slotCaptions(const uint8_t *table, int width, int count, bool useNames)
+QStringList slotCaptions(const void *table, int width, int count, bool useNames)
 {
     QStringList names;
     if (useNames && table)
@@ -52,7 +52,7 @@ void coverParent(QWidget *overlay)
 
 } // namespace
 
-AmxModule::AmxModule(AmxType type, CUSBConnect *link, const uint8_t *nameTable, int slotCount, int nameLength,
+AmxModule::AmxModule(AmxType type, CUSBConnect *link, const void *nameTable, int slotCount, int nameLength,
                      QWidget *parent, QWidget *window, bool useNames)
     : QWidget(parent), m_link(link), m_nameTable(nameTable), m_slotCount(slotCount), m_nameLength(nameLength),
       m_useNames(useNames), m_type(type), m_window(window ? window : this)

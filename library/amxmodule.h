@@ -28,7 +28,7 @@ class AmxModule : public QWidget
 {
     Q_OBJECT
 public:
-    AmxModule(AmxType type, CUSBConnect *link, const uint8_t *nameTable, int slotCount, int nameLength,
+    AmxModule(AmxType type, CUSBConnect *link, const void *nameTable, int slotCount, int nameLength,
               QWidget *parent, QWidget *window, bool useNames);
     ~AmxModule() override;
 
@@ -65,7 +65,7 @@ private:
     bool prepareUpload();
 
     CUSBConnect *m_link;
-    const uint8_t *m_nameTable;
+    const void *m_nameTable;
     int m_slotCount;
     int m_nameLength;
     AmxHeader m_template{};

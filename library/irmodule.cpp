@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cstring>
 
-IrModule::IrModule(CUSBConnect *link, const uint8_t *nameTable, int slotCount, int nameLength, QWidget *parent,
+IrModule::IrModule(CUSBConnect *link, const void *nameTable, int slotCount, int nameLength, QWidget *parent,
                    QWidget *window, bool useNames, int irLength)
     : QWidget(parent), m_link(link), m_nameTable(nameTable), m_slotCount(slotCount), m_nameLength(nameLength),
       m_useNames(useNames), m_window(window ? window : this), m_irLength(std::max(0, irLength)),

@@ -27,7 +27,7 @@ class IrModule : public QWidget
 {
     Q_OBJECT
 public:
-    IrModule(CUSBConnect *link, const uint8_t *nameTable, int slotCount, int nameLength, QWidget *parent,
+    IrModule(CUSBConnect *link, const void *nameTable, int slotCount, int nameLength, QWidget *parent,
              QWidget *window, bool useNames, int irLength = IR_LENGTH);
     ~IrModule() override;
 
@@ -57,7 +57,7 @@ private:
     CUSBConnect *m_link;
     FlieSelectList *m_fileList = nullptr;
     QPushButton *m_btnSave = nullptr;
-    const uint8_t *m_nameTable;
+    const void *m_nameTable;
     int m_slotCount;
     int m_nameLength;
     bool m_loaded = false;
