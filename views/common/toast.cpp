@@ -26,6 +26,8 @@ Toast::Toast(QWidget *parent)
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    // A coarse timer may end a message up to 5% early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &Toast::removeMask);
 
     m_animation = new QPropertyAnimation(this, "pos", this);
