@@ -215,31 +215,39 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
     unsigned stored = 0;
     uint32_t acc = 0;
     unsigned bits = 0;
+    // Bytes are taken from the ring in chunks; whatever is taken past the
+    // end of the reply would be dropped with the ring anyway.
+    uint8_t chunk[512];
     for (unsigned poll = 0; poll < polls && !ended; ++poll) {
-        uint8_t b;
-        while (!ended && m_ring.Read(b)) {
-            if (!inMessage) {
-                inMessage = (b == SYSEX_START);
-                continue;
-            }
-            if (b == SYSEX_END) {
-                ended = true; // leftover bits are the zero fill of the last group
-                break;
-            }
-            if (m_packed) {
-                acc |= uint32_t(b & 0x7F) << bits;
-                bits += 7;
-                if (bits >= 8) {
-                    if (stored < maxLength)
-                        out[stored++] = uint8_t(acc & 0xFF);
-                    acc >>= 8;
-                    bits -= 8;
+        uint32_t n;
+        while (!ended && (n = m_ring.Read(chunk, sizeof chunk)) != 0) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint8_t b = chunk[i];
+                if (!inMessage) {
+                    inMessage = (b == SYSEX_START);
+                    continue;
                 }
-            } else if (stored < maxLength) {
-                out[stored++] = b;
+                if (b == SYSEX_END) {
+                    ended = true; // leftover bits are the zero fill of the last group
+                    break;
+                }
+                if (m_packed) {
+                    acc |= uint32_t(b & 0x7F) << bits;
+                    bits += 7;
+                    if (bits >= 8) {
+                        if (stored < maxLength)
+                            out[stored++] = uint8_t(acc & 0xFF);
+                        acc >>= 8;
+                        bits -= 8;
+                    }
+                } else if (stored < maxLength) {
+                    out[stored++] = b;
+                }
+                if (stored >= maxLength) {
+                    ended = true;
+                    break;
+                }
             }
-            if (stored >= maxLength)
-                ended = true;
         }
         if (!ended && poll + 1 < polls)
             KLEM::Sleep(1);

@@ -86,6 +86,24 @@ const uint8_t *SByteCycleArray::Read()
     return p;
 }
 
+uint32_t SByteCycleArray::Read(uint8_t *out, uint32_t max)
+{
+    if (capacity == 0 || max == 0)
+        return 0;
+    const uint32_t r = readIndex.load(std::memory_order_relaxed);
+    const uint32_t w = writeIndex.load(std::memory_order_acquire);
+    const uint32_t unread = w >= r ? w - r : w + capacity - r;
+    const uint32_t n = unread < max ? unread : max;
+    const uint32_t first = n < capacity - r ? n : capacity - r;
+    std::memcpy(out, storage + r, first);
+    std::memcpy(out + first, storage, n - first);
+    uint32_t next = r + n;
+    if (next >= capacity)
+        next -= capacity;
+    readIndex.store(next, std::memory_order_release);
+    return n;
+}
+
 void SByteCycleArray::Clear()
 {
     readIndex.store(writeIndex.load(std::memory_order_acquire), std::memory_order_release);

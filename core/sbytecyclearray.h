@@ -38,6 +38,8 @@ struct SByteCycleArray
     // Pointer to the next unread byte, then advances; null when empty. The
     // byte stays valid only until the producer wraps around to it.
     const uint8_t *Read();
+    // Takes up to max unread bytes, in order; returns how many.
+    uint32_t Read(uint8_t *out, uint32_t max);
     // Drops every unread byte.
     void Clear();
 

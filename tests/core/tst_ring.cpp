@@ -115,6 +115,20 @@ private slots:
         QVERIFY(!ring.Read());
     }
 
+    void bulkReadAcrossWrap()
+    {
+        SByteCycleArray ring(10);
+        const uint8_t a[7] = {1, 2, 3, 4, 5, 6, 7};
+        ring.Write(a, 7);
+        uint8_t out[16];
+        QCOMPARE(ring.Read(out, 5), 5u);
+        const uint8_t b[6] = {8, 9, 10, 11, 12, 13};
+        QCOMPARE(ring.Write(b, 6), 6u); // wraps
+        QCOMPARE(ring.Read(out, 16), 8u);
+        QCOMPARE(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{6, 7, 8, 9, 10, 11, 12, 13}));
+        QCOMPARE(ring.Read(out, 16), 0u);
+    }
+
     // Borrowed storage is used in place (never beyond its capacity) and not freed.
     void borrowedStorage()
     {

@@ -53,14 +53,19 @@ private slots:
         while (received < total) {
             const uint32_t len = ring.length();
             maxSeen = std::max(maxSeen, len);
-            uint8_t b;
-            if (!ring.Read(b)) {
+            uint8_t buf[61];
+            uint32_t n = 0;
+            if (received % 2)
+                n = ring.Read(buf[0]) ? 1 : 0;
+            else
+                n = ring.Read(buf, uint32_t(sizeof buf));
+            if (n == 0) {
                 std::this_thread::yield();
                 continue;
             }
-            if (b != uint8_t(received * 7 + (received >> 8)))
-                ++mismatches;
-            ++received;
+            for (uint32_t i = 0; i < n; ++i, ++received)
+                if (buf[i] != uint8_t(received * 7 + (received >> 8)))
+                    ++mismatches;
         }
         producer.join();
         uint8_t extra;

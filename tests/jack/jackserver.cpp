@@ -22,7 +22,9 @@ bool JackServer::start(int timeoutMs)
         return false;
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(jackd, {"--no-realtime", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "128"});
+    // Synchronous mode: on a busy machine a late client must delay the cycle,
+    // not lose the MIDI events it was to deliver.
+    m_process.start(jackd, {"--no-realtime", "--sync", "-t", "10000", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "128"});
     if (!m_process.waitForStarted(5000)) {
         m_why = QStringLiteral("jackd did not start: %1").arg(m_process.errorString());
         return false;
@@ -36,7 +38,7 @@ bool JackServer::start(int timeoutMs)
             return false;
         }
         jack_status_t status;
-        jack_client_t *probe = jack_client_open("ktorv-probe", jack_options_t(JackNoStartServer | JackServerName),
+        jack_client_t *probe = jack_client_open("ktorv-ready", jack_options_t(JackNoStartServer | JackServerName),
                                                 &status, server.constData());
         if (probe) {
             jack_client_close(probe);
@@ -55,6 +57,8 @@ void JackServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    if (qEnvironmentVariableIsSet("KTORV_JACK_LOG"))
+        qInfo().noquote() << "jackd said:" << QString::fromLocal8Bit(m_process.readAll());
     m_process.terminate(); // SIGTERM to our own jackd only
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();

@@ -60,6 +60,7 @@ class TestJackLink : public QObject
     std::unique_ptr<SimDevice> m_dev;
     Bridge m_bridge;
     quint32 m_pair = 0;
+    int m_version = 0;
 
 private slots:
     void initTestCase()
@@ -72,7 +73,9 @@ private slots:
         setMidiService(nullptr); // the real RtMidi service
         QCOMPARE(RtMidiService::selectedApi(), int(RtMidi::UNIX_JACK));
 
-        m_dev = std::make_unique<SimDevice>(m_virtual, QStringLiteral("DE300_55"));
+        // A version of our own: a reply from anybody else's device would show.
+        m_version = int(QCoreApplication::applicationPid() % 100000);
+        m_dev = std::make_unique<SimDevice>(m_virtual, QStringLiteral("DE300_%1").arg(m_version));
         m_dev->setThreaded(0);
         m_bridge.toDevice = m_virtual.createOut("bridge");
         m_bridge.toDevice->openPort(unsigned(m_dev->outputIndex()), "to device");
@@ -93,12 +96,15 @@ private slots:
 
         // Port indices as the program's own clients see them.
         RtMidiService service;
-        auto in = service.createIn("probe", 100);
-        auto out = service.createOut("probe");
+        auto in = service.createIn("ktorv-probe-in", 100);
+        auto out = service.createOut("ktorv-probe-out");
         const int inIndex = indexOf(in->getPortCount(), [&](unsigned i) { return in->getPortName(i); }, "sim-out");
         const int outIndex = indexOf(out->getPortCount(), [&](unsigned i) { return out->getPortName(i); }, "sim-in");
         QVERIFY2(inIndex >= 0 && outIndex >= 0, "the bridge's JACK ports are not listed");
         m_pair = (quint32(outIndex) << 16) | quint32(inIndex);
+        qInfo() << "server" << m_jack.name() << "ports" << QString::fromStdString(in->getPortName(unsigned(inIndex)))
+                << QString::fromStdString(out->getPortName(unsigned(outIndex))) << "of" << in->getPortCount()
+                << out->getPortCount();
     }
 
     void cleanupTestCase()
@@ -117,7 +123,7 @@ private slots:
         CUSBConnect link;
         QVERIFY(link.open(m_pair));
         QCOMPARE(link.m_deviceName, QString("DE300"));
-        QCOMPARE(link.m_version, 55);
+        QCOMPARE(link.m_version, m_version);
         QVERIFY(link.check_connect());
         link.close();
         QVERIFY(!link.isOpen());
@@ -140,8 +146,14 @@ private slots:
         QCOMPARE(m_dev->memory(4, 0, table.size()), table);
 
         QByteArray back(table.size(), 0);
-        QVERIFY(link.flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<uint8_t *>(back.data()),
-                                uint32_t(back.size())));
+        const bool readOk = link.flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<uint8_t *>(back.data()),
+                                uint32_t(back.size()));
+        if (!readOk) {
+            const QStringList ops = m_dev->operations();
+            qWarning() << "last requests:" << ops.mid(std::max(0, int(ops.size()) - 3)) << "errors:" << m_dev->protocolErrors()
+                       << "boxes:" << boxes.texts() << "reads:" << m_dev->reads(4).size();
+        }
+        QVERIFY(readOk);
         QCOMPARE(back, table);
         QCOMPARE(m_dev->reads(4).size(), 72);
         QVERIFY(m_dev->protocolErrors().isEmpty());
@@ -154,9 +166,9 @@ private slots:
         CUSBConnect link;
         QVERIFY(link.open(m_pair));
         QVERIFY(link.open(m_pair));
-        uint8_t b = 0;
-        QVERIFY(link.flash_read(FLASH_TYPE_PARAM, 0, &b, 1));
-        QCOMPARE(b, uint8_t(pattern(1)[0]));
+        uint8_t b = 0xEE;
+        QVERIFY(link.flash_read(FLASH_TYPE_PARAM, 5, &b, 1));
+        QCOMPARE(QByteArray(1, char(b)), m_dev->memory(4, 5, 1));
     }
 };
 
