@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
 #include <mutex>
 
 Q_DECLARE_METATYPE(SimFault)
@@ -79,12 +80,15 @@ class ProgressSink : public QObject
 {
 public:
     QList<QPair<int, int>> events;
+    std::function<void()> onEvent; // runs inside the transfer's event pumping
 
 protected:
     void customEvent(QEvent *e) override
     {
         if (e->type() >= QEvent::Type(PROGRESS_WRITE) && e->type() <= QEvent::Type(PROGRESS_RECOVER))
             events.append({int(e->type()), static_cast<ProgressNotify *>(e)->m_value});
+        if (onEvent)
+            onEvent();
     }
 };
 
@@ -122,6 +126,8 @@ private slots:
     void presetTableSurvivesOnlyWhenCommitted();
     void eraseAndWriteKeepsTheEraseOnlyRegionsClean();
     void strayInputBeforeARequestIsDropped();
+    void exchangesNestedInProgress_data();
+    void exchangesNestedInProgress();
     void checksumAndRawSysex();
     void deviceRequest_data();
     void deviceRequest();
@@ -696,6 +702,50 @@ void TestLink::strayInputBeforeARequestIsDropped()
     QVERIFY(m_link->flash_read(FLASH_TYPE_PARAM, 0x20000000, &got, 1));
     QCOMPARE(got, quint8(m_dev->globalBlock()[0]));
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+void TestLink::exchangesNestedInProgress_data()
+{
+    QTest::addColumn<QString>("nested");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("operations");
+    const QStringList blocks{"write 4:10000000 len 1024", "write 4:10000400 len 1024", "write 4:10000800 len 952"};
+    QTest::newRow("read") << "read" << true
+                          << QStringList{blocks[0], "read 4:20000000 len 10", blocks[1], blocks[2]};
+    QTest::newRow("close") << "close" << false << QStringList{blocks[0]};
+    QTest::newRow("reopen") << "reopen" << true << QStringList{blocks[0], "identity", blocks[1], blocks[2]};
+}
+
+void TestLink::exchangesNestedInProgress()
+{
+    QFETCH(QString, nested);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, operations);
+    openLink();
+    ProgressSink sink;
+    QByteArray global(10, '\0');
+    bool nestedOk = false;
+    sink.onEvent = [&] {
+        if (sink.events.size() != 1)
+            return;
+        if (nested == QLatin1String("read"))
+            nestedOk = m_link->flash_read(FLASH_TYPE_PARAM, 0x20000000, reinterpret_cast<uint8_t *>(global.data()), 10);
+        else if (nested == QLatin1String("close")) {
+            m_link->close();
+            nestedOk = true;
+        } else
+            nestedOk = m_link->open(m_dev->portPair(), true);
+    };
+    const QByteArray data = pattern(3000, 8);
+    QCOMPARE(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<const uint8_t *>(data.constData()),
+                                 3000, &sink),
+             ok);
+    QVERIFY(nestedOk);
+    QCOMPARE(m_dev->operations(), operations);
+    if (ok)
+        QCOMPARE(m_dev->memory(4, 0x10000000, 3000), data);
+    if (nested == QLatin1String("read"))
+        QCOMPARE(global, m_dev->globalBlock().left(10));
 }
 
 void TestLink::checksumAndRawSysex()
