@@ -429,7 +429,7 @@ void SimDevice::onMessage(const unsigned char *data, size_t size)
         } else if (fault.kind == SimFault::Nak) {
             reply = ack(1);
         } else {
-            reply = handle(r, p.payload);
+            reply = handle(r);
         }
         m_log.append(r);
     }
@@ -441,7 +441,7 @@ void SimDevice::onMessage(const unsigned char *data, size_t size)
     }
     if (reply.isEmpty())
         return;
-    QList<Delivery> list = shape(fault, r, reply);
+    QList<Delivery> list = shape(fault, reply);
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_lastReply = reply;
@@ -472,9 +472,8 @@ QByteArray SimDevice::ack(quint8 code) const
     return packet(CmdAck, QByteArray(1, char(code)));
 }
 
-QByteArray SimDevice::handle(SimRequest &r, const QByteArray &payload)
+QByteArray SimDevice::handle(SimRequest &r)
 {
-    Q_UNUSED(payload);
     const bool spaceOk = r.space >= 4 && r.space <= 7;
     switch (r.command) {
     case CmdIdentity: {
@@ -597,7 +596,7 @@ QByteArray SimDevice::handle(SimRequest &r, const QByteArray &payload)
     return ack(1);
 }
 
-QList<SimDevice::Delivery> SimDevice::shape(const SimFault &fault, const SimRequest &r, QByteArray reply)
+QList<SimDevice::Delivery> SimDevice::shape(const SimFault &fault, QByteArray reply)
 {
     QList<Delivery> out;
     auto recheck = [&reply] {
@@ -646,7 +645,6 @@ QList<SimDevice::Delivery> SimDevice::shape(const SimFault &fault, const SimRequ
     default:
         break;
     }
-    Q_UNUSED(r);
     const QByteArray framed = frame(reply);
     if (fault.kind == SimFault::SplitReply) {
         const int half = int(framed.size() / 2);
@@ -698,7 +696,7 @@ QByteArray SimDevice::readMem(int space, quint32 address, qint64 length) const
 bool SimDevice::inEraseRegion(int space, quint32 address) const
 {
     for (const SimRegion &r : m_profile.eraseRegions)
-        if (r.contains(space, address) || (r.space == space && r.end == 0xFFFFFFFFu && address == 0xFFFFFFFFu))
+        if (r.contains(space, address))
             return true;
     return false;
 }

@@ -264,9 +264,9 @@ private:
 
     void onMessage(const unsigned char *data, size_t size);
     SimFault takeFault(const SimRequest &r);
-    QByteArray handle(SimRequest &r, const QByteArray &payload); // returns the reply packet (may be empty)
+    QByteArray handle(SimRequest &r); // the reply packet; empty: none
     QByteArray ack(quint8 code) const;
-    QList<Delivery> shape(const SimFault &fault, const SimRequest &r, QByteArray reply);
+    QList<Delivery> shape(const SimFault &fault, QByteArray reply);
     void deliver(const QList<Delivery> &list, int requestBytes);
     void deliveryLoop();
 

@@ -5,7 +5,7 @@ QList<SimRegion> SimProfile::standardEraseRegions()
     return {
         {5, 0x70000000u, 0x80000000u}, // factory amp/IR image
         {6, 0x20000000u, 0x30000000u}, // drum-sound bank
-        {7, 0x00000000u, 0xFFFFFFFFu}, // game ROM: the whole space
+        {7, 0x00000000u, 0x100000000ull}, // game ROM: the whole space
     };
 }
 

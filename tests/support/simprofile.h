@@ -12,12 +12,12 @@
 
 class SimDevice;
 
-// An address range [begin, end) of one memory space.
+// An address range [begin, end) of one memory space; end may be 2^32.
 struct SimRegion
 {
     int space = 0;
-    quint32 begin = 0;
-    quint32 end = 0;
+    quint64 begin = 0;
+    quint64 end = 0;
     bool contains(int s, quint32 address) const { return s == space && address >= begin && address < end; }
 };
 
