@@ -489,8 +489,9 @@ void TstMainView::tileClickedWhileRescanDeletesIt()
         QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
     });
     clickTile(view, 0);
+    // The tile's mouse handler returns before the window runs.
+    QCOMPARE(ProbeView::constructed, 0);
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
-    // The click handler had returned before the window ran (ASan checks the rest).
     QVERIFY(tileRebuilt);
     QVERIFY(view.isVisible());
     QCOMPARE(tileTexts(view), QStringList{"DE300"});
