@@ -95,6 +95,7 @@ private slots:
     void refusedFiles();
     void openFailureIsReported();
     void otherWidthOnlyZeroes();
+    void otherOutputForms();
 
 private:
     QString writeWav(const QByteArray &bytes, const QString &name = QStringLiteral("ir.wav"));
@@ -335,6 +336,49 @@ void TestIrUtils::otherWidthOnlyZeroes()
         QCOMPARE(dest[size_t(i)], uint8_t(0));
     for (int i = 2 * IR_LENGTH; i < 3 * IR_LENGTH; ++i)
         QCOMPARE(dest[size_t(i)], uint8_t(0x77));
+}
+
+void TestIrUtils::otherOutputForms()
+{
+    Format f;
+    f.rate = 48000;   // fewer frames than needed would leave a zero tail; this file has enough
+    const QString path = writeWav(wav(f, pcm(impulse(4000, 16, 12), 16)));
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QVERIFY(ir.buildIrFormat(deviceIrFormat(), 300));
+    const std::vector<float> &out = ir.outputSamples();
+    QCOMPARE(int(out.size()), 300);
+
+    std::vector<float> floats(300, 9.0f);
+    ir.getFloateSamplesData(floats.data());
+    QVERIFY(floats == out);
+
+    std::vector<double> doubles{42.0};
+    ir.get_double_samples(doubles);
+    QCOMPARE(int(doubles.size()), 301);
+    QCOMPARE(doubles[0], 42.0);
+    QCOMPARE(doubles[300], double(out[299]));
+
+    std::vector<float> scaled(300, 9.0f);
+    ir.get_double_samples(scaled.data(), 0.5);
+    QCOMPARE(scaled[17], float(double(out[17]) * 0.5));
+
+    // Bits 8..31 of each sample as a 32-bit word, at most `length` bytes in all.
+    std::vector<uint8_t> bytes(300, 0xEE);
+    ir.getUInt8SamplesData(bytes.data(), 1.0f);
+    for (int i = 0; i < 100; ++i) {
+        const float p = out[size_t(i)] * 1.0f * 2147483648.0f;
+        const uint32_t w = p >= 2147483648.0f ? 0x7FFFFFFFu : p <= -2147483648.0f ? 0x80000000u : uint32_t(int32_t(p));
+        QCOMPARE(bytes[size_t(3 * i)], uint8_t(w >> 8));
+        QCOMPARE(bytes[size_t(3 * i + 1)], uint8_t(w >> 16));
+        QCOMPARE(bytes[size_t(3 * i + 2)], uint8_t(w >> 24));
+    }
+
+    // The length-only form asks for the same device format.
+    QVERIFY(ir.buildIrFormat(IR_LENGTH));
+    QCOMPARE(ir.outputFormat().fmt.nSamplesPerSec, 44100u);
+    QCOMPARE(ir.outputFormat().fmt.wBitsPerSample, uint16_t(24));
+    QCOMPARE(int(ir.outputCount()), IR_LENGTH);
 }
 
 QTEST_GUILESS_MAIN(TestIrUtils)
