@@ -5,6 +5,7 @@
 #include "app/mainview.h"
 #include "app/productviewregistry.h"
 #include "core/cusbconnect.h"
+#include "core/klemwait.h"
 #include "core/mididetect.h"
 #include "probeview.h"
 #include "support/messageboxrecorder.h"
@@ -76,6 +77,7 @@ private slots:
     void silentPairIsSkipped();
     void unknownIdentityGetsNoTile();
     void scanErrorShowsMessageAndKeepsFound();
+    void rescanWaitsForScanMessageBox();
     void failedOpenOnClickShowsHint();
     void loaderByFamilyAndFirmware_data();
     void loaderByFamilyAndFirmware();
@@ -264,6 +266,35 @@ void TstMainView::scanErrorShowsMessageAndKeepsFound()
     QCOMPARE(m_boxes->titles().last(), QStringLiteral("Message"));
     // Clients made for the scan are gone again.
     QTRY_COMPARE_WITH_TIMEOUT(m_midi->liveClients(), 2 + 2, 3000); // link (in/out) + watcher (in/out)
+}
+
+void TstMainView::rescanWaitsForScanMessageBox()
+{
+    SimDevice de(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    // The box stays open for a while, as it does until a person reads it; the
+    // ports change meanwhile.
+    std::unique_ptr<SimDevice> zu;
+    int queriesWhileOpen = -1;
+    int boxes = 0;
+    m_boxes.reset();
+    KLEM::setMessageBoxHook([&](const QString &, const QString &) {
+        ++boxes;
+        zu = std::make_unique<SimDevice>(*m_midi, QStringLiteral("ZU1_12"));
+        QTest::qWait(2000);
+        queriesWhileOpen = zu->requests(0x11).size();
+    });
+    m_midi->failNext(VirtualMidiService::Op::PortName, "port gone", 1);
+    m_midi->addInputPort("Keyboard");
+    QTRY_VERIFY_WITH_TIMEOUT(zu && queriesWhileOpen >= 0, 10000);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(queriesWhileOpen, 0);
+    // The change seen while the box was open is scanned afterwards.
+    QTRY_COMPARE_WITH_TIMEOUT(tileTexts(view), (QStringList{"DE300", "ZU1"}), 8000);
+    KLEM::setMessageBoxHook(nullptr);
+    view.hide();
 }
 
 void TstMainView::failedOpenOnClickShowsHint()
