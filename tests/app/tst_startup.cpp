@@ -54,6 +54,19 @@ void clearKey(const QString &key)
     guard.acquire();
 }
 
+bool waitForOutput(QProcess &process, QByteArray &out, const QByteArray &wanted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+        if (out.contains(wanted))
+            return true;
+    }
+    return false;
+}
+
 struct RunResult
 {
     int exitCode = -1;
@@ -88,6 +101,7 @@ private slots:
     void folderPathsKeepAppDirUnchanged();
     void styleSheetIsApplied();
     void guardTextsAndStates();
+    void singleApplicationHandsOverLastArgument();
 };
 
 void TstStartup::secondInstanceIsRefused()
@@ -204,6 +218,38 @@ void TstStartup::guardTextsAndStates()
              QStringLiteral("Failed to create shared memory."));
     first.release();
     QCOMPARE(second.acquire(), SingleInstanceGuard::Acquired);
+}
+
+void TstStartup::singleApplicationHandsOverLastArgument()
+{
+    const QString probe = QStringLiteral(KTORV_SINGLEAPP_PROBE);
+    // A name left behind by an instance that was killed is taken over.
+    {
+        QProcess killed;
+        killed.start(probe, {QStringLiteral("60000")});
+        QVERIFY(killed.waitForStarted(10000));
+        QVERIFY(killed.waitForReadyRead(10000));
+        QCOMPARE(killed.readLine().trimmed(), QByteArray("RUNNING 0"));
+        killed.kill();
+        killed.waitForFinished();
+    }
+
+    QProcess first;
+    first.start(probe, {QStringLiteral("20000")});
+    QVERIFY(first.waitForStarted(10000));
+    QVERIFY(first.waitForReadyRead(10000));
+    QCOMPARE(first.readLine().trimmed(), QByteArray("RUNNING 0"));
+
+    const RunResult second = runToEnd(probe, {QStringLiteral("0"), QStringLiteral("a"), QStringLiteral("last word")});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.out.trimmed(), QStringLiteral("RUNNING 1"));
+    const RunResult third = runToEnd(probe, {});
+    QCOMPARE(third.out.trimmed(), QStringLiteral("RUNNING 1"));
+
+    QByteArray out;
+    QVERIFY(waitForOutput(first, out, "VALUE last word"));
+    first.kill();
+    first.waitForFinished();
 }
 
 QTEST_MAIN(TstStartup)
