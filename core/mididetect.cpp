@@ -4,11 +4,13 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
 
 std::atomic<bool> g_boMidiDevChanged{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the port-change flag must not take a lock");
 
 void MidiDetectStop::request()
 {
@@ -27,6 +29,9 @@ bool MidiDetectStop::waitFor(int ms)
 }
 
 namespace {
+
+// Longest wait between two tries to make the MIDI clients: 10 s.
+constexpr int kMaxBackoffPasses = 20;
 
 // Sleeps one pass; true when the loop should end.
 bool passWait(MidiDetectStop *stop)
@@ -48,6 +53,17 @@ void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool
     unsigned lastIn = 0;
     // Log a failing MIDI library once per run of failures, not every pass.
     bool failing = false;
+    // Clients that could not be made are tried again later, since the MIDI
+    // service may come up; the wait grows so a machine without one is not
+    // asked (and its library's complaints printed) twice a second.
+    int skipPasses = 0;
+    int backoffPasses = 1;
+
+    auto logFailure = [&failing](const char *what) {
+        if (!failing)
+            qWarning().noquote() << "Port-change watcher: MIDI error:" << what;
+        failing = true;
+    };
 
     for (;;) {
         if (stop && stop->requested())
@@ -59,42 +75,45 @@ void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool
         if (passWait(stop))
             return;
 
+        if (!out || !in) {
+            if (skipPasses > 0) {
+                --skipPasses;
+                continue;
+            }
+            try {
+                MidiService *service = midiService();
+                if (service) {
+                    out = service->createOut("RtMidi Output Client");
+                    in = service->createIn("RtMidi Input Client", 100);
+                }
+            } catch (const std::exception &e) {
+                logFailure(e.what());
+            } catch (...) {
+                logFailure("unknown error");
+            }
+            if (!out || !in) {
+                out.reset();
+                in.reset();
+                skipPasses = backoffPasses;
+                backoffPasses = std::min(backoffPasses * 2, kMaxBackoffPasses);
+                continue;
+            }
+            backoffPasses = 1;
+        }
+
         unsigned inCount = 0;
         unsigned outCount = 0;
         try {
-            // Clients that could not be made are tried again on the next
-            // pass: the MIDI service may come up later.
-            if (!out || !in) {
-                MidiService *service = midiService();
-                if (!service)
-                    continue;
-                out = service->createOut("RtMidi Output Client");
-                in = service->createIn("RtMidi Input Client", 100);
-                if (!out || !in) {
-                    out.reset();
-                    in.reset();
-                    continue;
-                }
-            }
             inCount = in->getPortCount();
             outCount = out->getPortCount();
-            failing = false;
         } catch (const std::exception &e) {
-            if (!failing)
-                qWarning().noquote() << "Port-change watcher: MIDI error:" << e.what();
-            failing = true;
-            // Fresh clients next pass; a client that threw may be unusable.
-            out.reset();
-            in.reset();
+            logFailure(e.what());
             continue;
         } catch (...) {
-            if (!failing)
-                qWarning() << "Port-change watcher: unknown MIDI error";
-            failing = true;
-            out.reset();
-            in.reset();
+            logFailure("unknown error");
             continue;
         }
+        failing = false;
 
         if (inCount == lastIn && outCount == lastOut)
             continue;

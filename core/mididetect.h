@@ -34,7 +34,8 @@ constexpr int kMidiDetectIntervalMs = 500;
 // reset: when set, the watcher clears it and forgets its counts (may be null).
 // stop: ends the loop when requested (null: runs until the process ends).
 // MIDI library errors are caught and logged; they never leave this function
-// and never raise the flag.
+// and never raise the flag. Clients that cannot be made are tried again after
+// a growing wait (up to 10 s).
 void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool> *reset,
                                     MidiDetectStop *stop = nullptr);
 

@@ -17,7 +17,8 @@ namespace {
 
 // Long enough for at least two watcher passes.
 constexpr int kQuietMs = 3 * kMidiDetectIntervalMs;
-constexpr int kRaiseTimeoutMs = 5000;
+// Upper bound only; a retry after failed client creation may wait a few passes.
+constexpr int kRaiseTimeoutMs = 10000;
 
 // Collects debug and warning lines from any thread while it lives.
 class LogCapture
