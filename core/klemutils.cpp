@@ -235,7 +235,11 @@ bool is_path_file_exist(const QString &path)
 
 QString GetAppDir()
 {
-    static const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Kept once known; not before the application object exists, since the
+    // folder is unknown until then.
+    static QString dir;
+    if (dir.isEmpty() && QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     return dir;
 }
 
