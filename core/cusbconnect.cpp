@@ -18,8 +18,6 @@ void postProgress(QObject *receiver, EProgressType type, int value)
 }
 } // namespace
 
-ProgressNotify::~ProgressNotify() = default;
-
 CUSBConnect::CUSBConnect()
     : m_rx(new uint8_t[RX_BUFFER_SIZE]()),
       m_tx(new uint8_t[TX_BUFFER_SIZE]()),
