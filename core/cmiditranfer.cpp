@@ -194,7 +194,7 @@ unsigned CMIDITranfer::write_sysex(const uint8_t *bytes, unsigned length)
         return 0;
     }
     if (length == 0 || length > STAGING_SIZE) {
-        m_lastError = "SysEx message too long";
+        m_lastError = "SysEx message empty or too long";
         return 0;
     }
     std::memcpy(m_staging.get(), bytes, length);
