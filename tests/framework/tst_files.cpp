@@ -51,6 +51,7 @@ private slots:
     void gameImport();
     void gameImportRefused_data();
     void gameImportRefused();
+    void gameImportUnopenable();
     void gameImportTransferFails();
 };
 
@@ -280,6 +281,20 @@ void TstFiles::gameImportRefused()
     QVERIFY(f.alerts.isEmpty());
     // The folder is remembered even for a refused file.
     QCOMPARE(KLEM::readConfig(QStringLiteral("/Config/IMPORT_GAME")), f.dir.path() + QLatin1Char('/'));
+}
+
+void TstFiles::gameImportUnopenable()
+{
+    ViewFixture f;
+    f.openPath = f.dir.filePath(QStringLiteral("gone/Metroid.nes"));
+    f.view->ImportGame();
+    QCOMPARE(f.messageBoxes,
+             QStringList{QStringLiteral("Open file 'Metroid.nes' failed, it may be occupied by other process")});
+    QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
+    QCOMPARE(f.toastKind(), 2);
+    QCOMPARE(f.dev->requestCount(), 0);
+    QVERIFY(f.alerts.isEmpty());
+    QCOMPARE(KLEM::readConfig(QStringLiteral("/Config/IMPORT_GAME")), QString());
 }
 
 void TstFiles::gameImportTransferFails()

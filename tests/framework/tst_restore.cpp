@@ -59,6 +59,8 @@ private slots:
 
     void resetAll_data();
     void resetAll();
+    void resetAllMissingImage_data();
+    void resetAllMissingImage();
     void resetAllStopsOnRefusal_data();
     void resetAllStopsOnRefusal();
     void resetAllGoesOnWhenGlobalResetFails();
@@ -224,46 +226,93 @@ void TstRestore::presetRestoreStopsOnRefusal()
 
 void TstRestore::resetAll_data()
 {
-    QTest::addColumn<bool>("drums");
+    QTest::addColumn<QString>("drumTag");
+    QTest::addColumn<QString>("midiDrumTag");
     QTest::addColumn<bool>("sendEnable");
-    QTest::newRow("with drum images") << true << true;
-    QTest::newRow("without drum images") << false << true;
-    QTest::newRow("sending switched off") << true << false;
+    const QString drum = QStringLiteral("tst_drum");
+    const QString midi = QStringLiteral("tst_mididrum");
+    QTest::newRow("with drum images") << drum << midi << true;
+    QTest::newRow("without drum images") << QString() << QString() << true;
+    // A drum image that cannot be opened is only reported; the reset goes on.
+    QTest::newRow("drum image missing") << QStringLiteral("no_such_drum") << midi << true;
+    QTest::newRow("MIDI-drum image missing") << drum << QStringLiteral("no_such_mididrum") << true;
+    QTest::newRow("sending switched off") << drum << midi << false;
 }
 
 void TstRestore::resetAll()
 {
-    QFETCH(bool, drums);
+    QFETCH(QString, drumTag);
+    QFETCH(QString, midiDrumTag);
     QFETCH(bool, sendEnable);
     DeviceInfo info = ViewFixture::testDevice();
-    if (!drums) {
-        info.drumBin.clear();
-        info.midiDrumBin.clear();
-    }
+    info.drumBin = drumTag;
+    info.midiDrumBin = midiDrumTag;
     ViewFixture f(info);
     f.view->m_presetIndex = 3;
     f.view->m_sendSelect = false; // the reset selects whatever the flag says
     f.view->m_sendEnable = sendEnable;
+    const QByteArray drumsBefore = f.dev->memory(6, 0x20000000, 600);
+    const QByteArray midiBefore = f.dev->memory(6, 0x00000000, 300);
 
     f.view->ResetAll();
 
     QCOMPARE(f.questions, QStringList{QStringLiteral("Are you sure to restore the device to factory Settings")});
+    const bool drums = drumTag == QStringLiteral("tst_drum");
+    const bool midiDrums = midiDrumTag == QStringLiteral("tst_mididrum");
     QStringList ops{QStringLiteral("write 4:70300000 [00]")};
     if (drums)
-        ops << eraseWrite(6, 0x20000000, 600) << eraseWrite(6, 0x00000000, 300);
+        ops << eraseWrite(6, 0x20000000, 600);
+    if (midiDrums)
+        ops << eraseWrite(6, 0x00000000, 300);
     ops << eraseWrite(5, 0x70000000, 5000) << tableWrites(2000) << kCommit << sel(3);
     QCOMPARE(f.dev->operations(), ops);
 
     QCOMPARE(f.dev->memory(5, 0x70000000, 5000), image(QStringLiteral("tst_ampir")));
     QCOMPARE(f.dev->committedPresetTable().left(2000), image(QStringLiteral("tst_presets")));
-    if (drums) {
-        QCOMPARE(f.dev->memory(6, 0x20000000, 600), image(QStringLiteral("tst_drum")));
-        QCOMPARE(f.dev->memory(6, 0x00000000, 300), image(QStringLiteral("tst_mididrum")));
-    }
+    QCOMPARE(f.dev->memory(6, 0x20000000, 600), drums ? image(drumTag) : drumsBefore);
+    QCOMPARE(f.dev->memory(6, 0x00000000, 300), midiDrums ? image(midiDrumTag) : midiBefore);
+
+    QStringList openMessages;
+    for (const QString &tag : {drumTag, midiDrumTag})
+        if (tag.startsWith(QLatin1String("no_such")))
+            openMessages << QStringLiteral("Open file '%1.bin' failed, it may be occupied by other process").arg(tag);
+    QCOMPARE(f.messageBoxes, openMessages);
+
     QCOMPARE(f.alertTexts(), QStringList{kReopen});
     QCOMPARE(f.alerts.first().kind, int(ALERT_CORRECT));
     QCOMPARE(f.alerts.first().title, QStringLiteral("Hint"));
     QVERIFY(f.alerts.first().overlayShown);
+    QVERIFY(!f.view->m_progress->isVisible());
+}
+
+void TstRestore::resetAllMissingImage_data()
+{
+    QTest::addColumn<bool>("ampIrMissing");
+    QTest::newRow("amp/IR image missing") << true;
+    QTest::newRow("preset image missing") << false;
+}
+
+void TstRestore::resetAllMissingImage()
+{
+    QFETCH(bool, ampIrMissing);
+    DeviceInfo info = ViewFixture::testDevice();
+    (ampIrMissing ? info.ampIrBin : info.presetBin) = QStringLiteral("no_such_image");
+    ViewFixture f(info);
+    const QByteArray committed = f.dev->committedPresetTable();
+
+    f.view->ResetAll();
+
+    QStringList ops{QStringLiteral("write 4:70300000 [00]")};
+    ops << eraseWrite(6, 0x20000000, 600) << eraseWrite(6, 0x00000000, 300);
+    if (!ampIrMissing)
+        ops << eraseWrite(5, 0x70000000, 5000);
+    QCOMPARE(f.dev->operations(), ops);
+    QCOMPARE(f.dev->committedPresetTable(), committed);
+    QCOMPARE(f.messageBoxes,
+             QStringList{QStringLiteral("Open file 'no_such_image.bin' failed, it may be occupied by other process")});
+    QCOMPARE(f.toastText(), kLost);
+    QCOMPARE(f.toastKind(), 2);
+    QVERIFY(f.alerts.isEmpty());
     QVERIFY(!f.view->m_progress->isVisible());
 }
 

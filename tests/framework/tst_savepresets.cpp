@@ -248,29 +248,37 @@ void TstSavePresets::swapRenamesEveryList()
 
 void TstSavePresets::swapStopsOnRefusal_data()
 {
-    QTest::addColumn<bool>("commitFault");
+    QTest::addColumn<int>("where"); // 0 record write, 1 commit, 2 selection
+    QTest::addColumn<int>("commits");
     QTest::addColumn<bool>("renamed");
-    QTest::newRow("record write refused") << false << false;
-    QTest::newRow("commit refused") << true << true;
+    QTest::newRow("record write refused") << 0 << 0 << false;
+    QTest::newRow("commit refused") << 1 << 1 << true;
+    QTest::newRow("selection refused") << 2 << 1 << true;
 }
 
 void TstSavePresets::swapStopsOnRefusal()
 {
-    QFETCH(bool, commitFault);
+    QFETCH(int, where);
+    QFETCH(int, commits);
     QFETCH(bool, renamed);
     ViewFixture f;
     SaveSwapWindow w(f);
-    if (commitFault)
+    f.view->m_presetIndex = 1;
+    if (where == 0)
+        f.dev->addFault(SimFault::nak(), SimMatch::writes(), 2);
+    else if (where == 1)
         f.dev->addFault(SimFault::nak(), SimMatch::commits());
     else
-        f.dev->addFault(SimFault::nak(), SimMatch::writes(), 2);
+        f.dev->addFault(SimFault::nak(), SimMatch::at(4, 0xE0000001));
 
     w.swap(3, 7);
 
-    QCOMPARE(f.dev->commits().size(), commitFault ? 1 : 0);
-    QCOMPARE(f.dev->selects().size(), 0);
+    QCOMPARE(f.dev->commits().size(), commits);
+    // Only a refused selection was ever sent.
+    QCOMPARE(f.dev->selects().size(), where == 2 ? 1 : 0);
     QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
     QCOMPARE(f.toastKind(), 2);
+    QCOMPARE(f.view->presetChanges, 0);
     // Every list agrees: renamed once the swap was written, untouched otherwise.
     const QString at3 = renamed ? QStringLiteral("[4]-Preset 8") : QStringLiteral("[4]-Preset 4");
     for (QComboBox *box : {w.combo, f.view->m_showSaveToDevice->m_targetBox, f.view->m_showSwapDialog->m_srcBox,
