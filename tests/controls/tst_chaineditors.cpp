@@ -124,6 +124,8 @@ private slots:
     void presetShowsSilently();
     void reversedOrderThenDragToFront();
     void dragThatIsNotItsOwnInverse();
+    void presetArrivingMidDrag_data();
+    void presetArrivingMidDrag();
     void clickOnCompactEditor();
     void clickOnMultiModuleEditor();
     void corruptOrderShowsModuleOrder_data();
@@ -215,6 +217,46 @@ void TestChainEditors::dragThatIsNotItsOwnInverse()
     QCOMPARE(strip.at(0).at(0).value<Order>(), (Order{0, 4, 1, 2, 3, 5}));
     QCOMPARE(permute.count(), 1);
     QCOMPARE(permute.at(0).at(0).value<Order>(), (Order{0, 2, 3, 4, 1, 5}));
+}
+
+void TestChainEditors::presetArrivingMidDrag_data()
+{
+    QTest::addColumn<Order>("order");
+    QTest::newRow("dragged block swapped with its neighbour") << Order{1, 0, 2, 3, 4, 5};
+    QTest::newRow("chain reversed") << Order{5, 4, 3, 2, 1, 0};
+}
+
+// The device steps to another preset while a block is held: whatever the
+// shifts of the passed blocks were, the drop leaves one block per slot.
+void TestChainEditors::presetArrivingMidDrag()
+{
+    QFETCH(Order, order);
+    CompactFixture f;
+    QSignalSpy permute(f.editor, &ChainEditor::effPermute);
+    ChainBlockItem *held = f.block(0);
+    const QPoint grab = grabPoint();
+    QTest::mousePress(held, Qt::LeftButton, {}, grab);
+    for (int x = held->x(); x <= 30 + 85 * 2; x += 10)
+        QTest::mouseMove(held, held->mapFromParent(QPoint(x, 10) + grab));
+    QCOMPARE(int(f.block(1)->shift()), -1);
+
+    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
+    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
+    const QList<int16_t> values(f.knobTotal(), 0);
+    f.editor->setPresetData(order.constData(), on, types, values.constData());
+
+    const QPoint drop(30 + 85 * 2 + 5, 10);
+    QTest::mouseMove(held, held->mapFromParent(drop + grab));
+    QTest::mouseRelease(held, Qt::LeftButton, {}, held->mapFromParent(drop + grab));
+
+    const Order slotOf = f.editor->m_dragList->slotList();
+    Order sorted = slotOf;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, (Order{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(permute.count(), 1);
+    QCOMPARE(permute.at(0).at(0).value<Order>(), ChainEditor::orderFromSlots(slotOf));
+    for (int m = 0; m < 6; ++m)
+        QTRY_COMPARE(f.block(m)->pos(), QPoint(30 + 85 * slotOf[m], 10));
 }
 
 void TestChainEditors::clickOnCompactEditor()

@@ -61,6 +61,11 @@ void ChainBlockItem::setColor(const QColor &c)
     m_nameLabel->setStyleSheet(nameStyle(c));
 }
 
+void ChainBlockItem::tintByState()
+{
+    setColor(m_on ? m_color : QColor(33, 33, 33));
+}
+
 void ChainBlockItem::setSlot(uint8_t slot)
 {
     m_shift = 0;

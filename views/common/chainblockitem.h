@@ -29,6 +29,8 @@ public:
     void setShift(int8_t shift);
     // Tints the symbol and the name.
     void setColor(const QColor &c);
+    // The tint that tells whether the module is on: its colour, or near-black when off.
+    void tintByState();
     void setIcon();
 
     uint8_t slot() const { return m_slot; }

@@ -36,22 +36,17 @@ QList<uint8_t> ChainBlockStrip::slotList() const
     return out;
 }
 
-void ChainBlockStrip::applyTint(ChainBlockItem *item)
-{
-    item->setColor(item->m_on ? item->m_color : QColor(33, 33, 33));
-}
-
 void ChainBlockStrip::setSelect(uint8_t index)
 {
     for (ChainBlockItem *item : std::as_const(m_items)) {
         item->m_selected = false;
-        applyTint(item);
+        item->tintByState();
         item->update();
     }
     if (index < m_items.size()) {
         ChainBlockItem *item = m_items.at(index);
         item->m_selected = true;
-        applyTint(item);
+        item->tintByState();
         item->update();
     }
 }
@@ -77,17 +72,30 @@ void ChainBlockStrip::onItemPos(int k, uint8_t s)
         }
     } else if (s == 2) {
         QList<bool> taken(n, false);
+        QList<ChainBlockItem *> homeless;
         for (int j = 0; j < n; ++j) {
             if (j == k)
                 continue;
             ChainBlockItem *other = m_items.at(j);
             const int slot = other->slot() + other->shift();
+            // Slots shown by a preset that arrived mid-drag no longer match the
+            // shifts: an item pushed off the chain or onto a taken slot waits
+            // for a free one instead of leaving the chain.
+            if (slot < 0 || slot >= n || taken[slot]) {
+                homeless.append(other);
+                continue;
+            }
             other->setSlot(uint8_t(slot));
-            if (slot >= 0 && slot < n)
-                taken[slot] = true;
+            taken[slot] = true;
         }
-        const int free = int(taken.indexOf(false));
-        dragged->setSlot(free >= 0 ? uint8_t(free) : dragged->slot());
+        homeless.prepend(dragged);
+        for (ChainBlockItem *item : std::as_const(homeless)) {
+            const int free = int(taken.indexOf(false));
+            if (free < 0)
+                break;
+            item->setSlot(uint8_t(free));
+            taken[free] = true;
+        }
         emit permute(slotList());
     }
 }

@@ -34,8 +34,6 @@ protected:
 
 private:
     void onItemPos(int k, uint8_t s);
-    // Tint that shows whether a module is on.
-    static void applyTint(ChainBlockItem *item);
 
     uint8_t m_dragFrom = 0;
     QList<ChainBlockItem *> m_items;

@@ -68,12 +68,6 @@ QList<uint8_t> ChainEditor::orderFromSlots(const QList<uint8_t> &slotOf)
     return out;
 }
 
-void ChainEditor::tint(ChainBlockItem *item)
-{
-    item->setColor(item->m_on ? item->m_color : QColor(33, 33, 33));
-    item->update();
-}
-
 void ChainEditor::setPresetData(const uint8_t *order, const uint8_t *onOff, const uint8_t *types,
                                 const int16_t *values)
 {
@@ -103,7 +97,8 @@ void ChainEditor::setPresetData(const uint8_t *order, const uint8_t *onOff, cons
         ChainBlockItem *item = m_blocks.at(k);
         item->setSlot(pos[k]);
         item->m_on = onOff ? onOff[k] != 0 : true;
-        tint(item);
+        item->tintByState();
+        item->update();
         m_childIndexes.append(types ? types[k] : 0);
     }
     if (n == 0)
@@ -134,7 +129,8 @@ void ChainEditor::onParamOnOff(bool b)
         if (!item->m_selected)
             continue;
         item->m_on = b;
-        tint(item);
+        item->tintByState();
+        item->update();
         emit effOnOff(uint8_t(k), uint8_t(b ? 1 : 0));
         return;
     }

@@ -63,7 +63,6 @@ private:
     void onDragPermute(const QList<uint8_t> &list);
     void onParamOnOff(bool b);
     void onParamChildType(uint8_t t);
-    static void tint(ChainBlockItem *item);
 
     ChainBlockStrip *m_strip = nullptr;
     ChainPanel *m_panel = nullptr;
