@@ -12,6 +12,7 @@
 #include "views/common/wheeldisabledslider.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -62,6 +63,7 @@ private slots:
     void rangeSetValuesClampsSilently();
     void rangeWithoutRoomDoesNotFault();
     void rangePaintsSelection();
+    void rangeTrackStartsAfterCaptionOncePainted();
     void centerWidgetPaintsRoundedPanel();
 };
 
@@ -405,6 +407,23 @@ void TestSmallControls::rangePaintsSelection()
     QVERIFY2(near(img.pixelColor(outside, 30), QColor(100, 100, 100)),
              qPrintable(describe(img.pixelColor(outside, 30))));
     QVERIFY(near(img.pixelColor(r.valueToX(20), 30), kOrange)); // handle
+}
+
+void TestSmallControls::rangeTrackStartsAfterCaptionOncePainted()
+{
+    RangeSlider r(QStringLiteral("Gain"));
+    r.resize(400, 60);
+    // Until the first paint the caption has not been measured: the track starts 10 in.
+    QCOMPARE(r.valueToX(0), 10 + 10);
+    QCOMPARE(r.valueToX(100), 10 + 10 + (400 - 10 - 30));
+
+    (void)r.grab();
+    const int left = QFontMetrics(r.font()).horizontalAdvance(QStringLiteral("Gain")) + 20;
+    const int track = 400 - left - 30;
+    QCOMPARE(r.valueToX(0), left + 10);
+    QCOMPARE(r.valueToX(100), left + 10 + track);
+    QCOMPARE(r.valueToX(30), left + 10 + 30 * track / 100);
+    QCOMPARE(r.xToValue(left + 10 + track / 2), (track / 2) * 100 / track);
 }
 
 void TestSmallControls::centerWidgetPaintsRoundedPanel()

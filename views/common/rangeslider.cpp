@@ -1,6 +1,5 @@
 #include "views/common/rangeslider.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,9 +8,6 @@ RangeSlider::RangeSlider(const QString &caption, QWidget *parent)
     , m_caption(caption)
 {
     setFixedHeight(60);
-    // The track starts after the caption; know it before the first paint so a
-    // press before any paint maps to the right value.
-    m_left = QFontMetrics(font()).horizontalAdvance(m_caption) + 20;
 }
 
 void RangeSlider::setValues(int lower, int upper)
