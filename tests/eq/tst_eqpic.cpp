@@ -104,6 +104,9 @@ private slots:
     void bandWithZeroQIsLeftOut();
     void curveWithoutValuesIsNotDrawn();
     void paintsCurveAndBlocks();
+    void gridAndTicks_data();
+    void gridAndTicks();
+    void labelsSitOnTheirMarks();
     void setEqBeforeLayoutIsIgnored();
     void tooSmallDrawsNothing();
     void resizeDuringDrag();
@@ -506,6 +509,127 @@ void TestEqPic::paintsCurveAndBlocks()
     QVERIFY(!accentNear(img, onCurve.x(), onCurve.y()));
     QCOMPARE(QColor(img.pixel(onCurve.x(), onCurve.y())), QColor(Qt::black));
     QVERIFY(accentNear(img, onCurve.x(), f.centreY()));
+}
+
+namespace {
+
+enum class Mark { Nothing, Minor, Major, Accent };
+
+// What is drawn across a line at `at`: the three pixels across it (a 1-pixel
+// line may be spread over two by antialiasing), summed so that a major line
+// tells itself from a minor one however it is spread.
+Mark markAt(const QImage &img, QPoint at, bool vertical, const QRect &plot)
+{
+    int red = 0, accent = 0;
+    for (int d = -1; d <= 1; ++d) {
+        const QColor c(img.pixel(vertical ? at + QPoint(d, 0) : at + QPoint(0, d)));
+        red += c.red();
+        accent = qMax(accent, c.red() - c.blue());
+    }
+    if (!plot.contains(at))
+        return accent >= 90 ? Mark::Accent : Mark::Nothing;  // on the grey frame
+    if (red == 0)
+        return Mark::Nothing;
+    if (red >= 45 && red <= 75)
+        return Mark::Minor;
+    if (red >= 100 && red <= 150)
+        return Mark::Major;
+    return Mark::Accent;
+}
+
+// The extent of accent-coloured ink (text on the grey frame) within a box.
+QRect inkIn(const QImage &img, const QRect &box)
+{
+    QRect ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c(img.pixel(x, y));
+            if (c.red() - c.blue() >= 60)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mark)
+
+// Plot 1000 x 400, rows of 8: major rows every 40 pixels, a tick on every row.
+void TestEqPic::gridAndTicks_data()
+{
+    QTest::addColumn<int>("hz");        // > 0: x of that frequency's line, else x given in `x`
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("vertical");  // the line runs up and down
+    QTest::addColumn<Mark>("mark");
+    // Vertical lines, looked at between two rows (y 120).
+    for (int hz : {30, 100, 1000, 10000})
+        QTest::addRow("%d Hz line is major", hz) << hz << 0 << 120 << true << Mark::Major;
+    for (int hz : {20, 50, 90, 200, 2000, 9000, 20000})
+        QTest::addRow("%d Hz line is minor", hz) << hz << 0 << 120 << true << Mark::Minor;
+    QTest::newRow("no line at 25 Hz") << 25 << 0 << 120 << true << Mark::Nothing;
+    // Horizontal lines, left of the first vertical line (x 60).
+    for (int row : {1, 4, 6, 9})
+        QTest::addRow("row %d is major", row * 5) << 0 << 60 << 20 + row * 40 << false << Mark::Major;
+    for (int row : {1, 4, 6, 24, 26, 49})
+        QTest::addRow("row %d is minor", row) << 0 << 60 << 20 + row * 8 << false << Mark::Minor;
+    QTest::newRow("row 25 is the zero line") << 0 << 60 << 220 << false << Mark::Accent;
+    QTest::newRow("nothing between rows") << 0 << 60 << 64 << false << Mark::Nothing;
+    // Right ticks (plot right 1019): 15 pixels on every fifth row, else 6.
+    for (int row : {0, 5, 25, 50})
+        QTest::addRow("right tick %d is long", row) << 0 << 1019 + 12 << 20 + row * 8 << false << Mark::Accent;
+    for (int row : {1, 24, 49})
+        QTest::addRow("right tick %d is short", row) << 0 << 1019 + 12 << 20 + row * 8 << false << Mark::Nothing;
+    QTest::newRow("right tick 49 is there") << 0 << 1019 + 4 << 20 + 49 * 8 << false << Mark::Accent;
+    // Bottom ticks (plot bottom 419): 15 pixels under the major lines, else 6.
+    for (int hz : {30, 100, 1000, 10000})
+        QTest::addRow("%d Hz tick is long", hz) << hz << 0 << 419 + 12 << true << Mark::Accent;
+    for (int hz : {20, 200, 20000})
+        QTest::addRow("%d Hz tick is short", hz) << hz << 0 << 419 + 12 << true << Mark::Nothing;
+    QTest::newRow("200 Hz tick is there") << 200 << 0 << 419 + 4 << true << Mark::Accent;
+}
+
+void TestEqPic::gridAndTicks()
+{
+    QFETCH(int, hz);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, vertical);
+    QFETCH(Mark, mark);
+    Fixture f;
+    QCOMPARE(f.pic.plotRect(), QRect(20, 20, 1000, 400));
+    if (hz > 0)
+        x = 20 + f.pic.getPxByHz(hz);
+    const QImage img = f.pic.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(int(markAt(img, QPoint(x, y), vertical, f.pic.plotRect())), int(mark));
+}
+
+// Frequency labels are centred on their lines with the baseline 30 pixels
+// under the plot; gain labels start 21 pixels right of the plot, on the major
+// rows, baseline 3 pixels below.
+void TestEqPic::labelsSitOnTheirMarks()
+{
+    Fixture f;
+    const QImage img = f.pic.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int baseline = 419 + 30;
+    // "HZ" stands at the plot's left edge; the rest under their lines.
+    const int hzs[] = {0, 20, 30, 40, 70, 100, 200, 400, 700, 1000, 2000, 4000, 7000, 10000, 20000};
+    for (int hz : hzs) {
+        const int x = hz ? 20 + f.pic.getPxByHz(hz) : 20;
+        // Wide enough for "10K", clear of the frame's edge and the ticks.
+        const QRect ink = inkIn(img, QRect(QPoint(x - 14, 419 + 17), QPoint(x + 14, baseline + 2)));
+        const QString where = QStringLiteral("label at %1 Hz: ink %2..%3").arg(hz).arg(ink.left()).arg(ink.right());
+        QVERIFY2(ink.width() >= 5, qPrintable(where));
+        QVERIFY2(std::abs((ink.left() + ink.right()) / 2.0 - x) <= 2.0, qPrintable(where));
+        QVERIFY2(ink.bottom() >= baseline - 2 && ink.bottom() <= baseline, qPrintable(where));
+    }
+    for (int k = 0; k < 10; ++k) {
+        const int base = 20 + 3 + k * 40;
+        const QRect ink = inkIn(img, QRect(QPoint(1019 + 17, base - 16), QPoint(1070, base + 2)));  // clear of the frame's right edge
+        const QString where = QStringLiteral("gain label %1: ink from %2, to %3").arg(k).arg(ink.left()).arg(ink.bottom());
+        QVERIFY2(ink.left() >= 1019 + 21 && ink.left() <= 1019 + 22, qPrintable(where));
+        QVERIFY2(ink.bottom() >= base - 2 && ink.bottom() <= base, qPrintable(where));
+    }
 }
 
 void TestEqPic::setEqBeforeLayoutIsIgnored()

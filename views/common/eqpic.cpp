@@ -230,11 +230,10 @@ void EQPic::initDragBlock(DragBlock &block)
 
 void EQPic::updateAllDragBlock()
 {
-    for (DragBlock &b : m_blocks) {
-        const int x = qBound(b.xMin, HzToX(*b.hz), b.xMax);
-        const int y = b.hasDb ? qBound(b.yMin, dbToY(*b.db), b.yMax) : qMax(0, qMin(b.yMin, b.yMax));
-        b.rect = QRect(x, y, kBlockSize, kBlockSize);
-    }
+    // The cut blocks have yMin == yMax on the zero line, so placing them by a
+    // gain of 0 puts them on yMin as well.
+    for (DragBlock &b : m_blocks)
+        initDragBlock(b);
     update();
 }
 
@@ -344,10 +343,7 @@ void EQPic::setCoord(const QPoint &corner)
     const int x = qBound(b.xMin, corner.x(), b.xMax);
     const int y = qBound(b.yMin, corner.y(), b.yMax);
     b.rect.moveTo(x, y);
-    const float f = 10.0f * static_cast<float>(std::pow(static_cast<double>(m_step),
-                                                        static_cast<double>(x - m_plotRect.left() + 9)));
-    const int hz = static_cast<int>(qBound(0.0f, f, 65535.0f));
-    *b.hz = static_cast<uint16_t>(qBound<int>(b.minHz, hz, b.maxHz));
+    *b.hz = static_cast<uint16_t>(qBound<int>(b.minHz, getHzByPx(x - m_plotRect.left() + 9), b.maxHz));
     if (b.hasDb) {
         const double g = (centreY() - y - 6) / m_dbScale;
         const int8_t db = static_cast<int8_t>(static_cast<int>(qBound(-128.0, g, 127.0)));
