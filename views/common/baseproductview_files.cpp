@@ -118,11 +118,7 @@ void BaseProductView::ImportGame()
 
     const QByteArray record = makeGameRecord(QFileInfo(path).baseName(), rom);
     ViewJobs::showProgress(*this);
-    const bool ok = m_usbConnect
-        && m_usbConnect->flash_erase_and_write(FLASH_TYPE_GAME, GAME_ADDR_ROM,
-                                               reinterpret_cast<const uint8_t *>(record.constData()),
-                                               static_cast<uint32_t>(record.size()), m_progress);
-    if (ok)
+    if (ViewJobs::eraseAndWrite(*this, FLASH_TYPE_GAME, GAME_ADDR_ROM, record))
         KLEM::AlertMsg(ALERT_CORRECT, QStringLiteral("SUCCESSFUL IMPORT"), QStringLiteral("Hint"));
     else
         m_toast->showMessage(ALERT_ERR, QStringLiteral("Import failed!"));

@@ -39,6 +39,14 @@ bool commitPresets(BaseProductView &view)
     return view.m_usbConnect && view.m_usbConnect->flash_save_0(FLASH_TYPE_PARAM, PARAM_CMD_COMMIT);
 }
 
+bool eraseAndWrite(BaseProductView &view, EFlashType type, unsigned int address, const QByteArray &bytes)
+{
+    return view.m_usbConnect
+        && view.m_usbConnect->flash_erase_and_write(type, address,
+                                                    reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                    static_cast<uint32_t>(bytes.size()), view.m_progress);
+}
+
 void showProgress(BaseProductView &view)
 {
     if (!view.m_progress)
@@ -59,9 +67,10 @@ QString imagePath(const QString &tag)
     return QStringLiteral(":/Resources/bin/%1.bin").arg(tag);
 }
 
-bool openImage(QFile &file, const QString &tag)
+QByteArray readImage(const QString &tag)
 {
-    return KLEM::OpenFile(file, imagePath(tag), QIODevice::ReadOnly, true);
+    QFile file;
+    return KLEM::OpenFile(file, imagePath(tag), QIODevice::ReadOnly, true) ? file.readAll() : QByteArray();
 }
 
 } // namespace ViewJobs

@@ -3,10 +3,10 @@
 
 #include "core/memorymap.h"
 
+#include <QByteArray>
 #include <QString>
 
 class BaseProductView;
-class QFile;
 
 namespace ViewJobs {
 
@@ -23,9 +23,13 @@ bool commitPresets(BaseProductView &view);
 void showProgress(BaseProductView &view);
 void hideProgress(BaseProductView &view);
 
+// Erases and writes the bytes, the window's progress overlay following.
+bool eraseAndWrite(BaseProductView &view, EFlashType type, unsigned int address, const QByteArray &bytes);
+
 // ":/Resources/bin/<tag>.bin"
 QString imagePath(const QString &tag);
-// Opens a factory image read-only; a failed open shows the "Message" box.
-bool openImage(QFile &file, const QString &tag);
+// The whole factory image; empty when it cannot be opened, after the
+// "Message" box has said so.
+QByteArray readImage(const QString &tag);
 
 } // namespace ViewJobs

@@ -14,7 +14,6 @@
 #include "views/common/toast.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 
@@ -30,14 +29,6 @@ void postRecover(BaseProductView &view, int value)
     KLEM::PeekAndPump();
 }
 
-bool eraseAndWrite(BaseProductView &view, EFlashType type, unsigned int address, const QByteArray &image)
-{
-    return view.m_usbConnect
-        && view.m_usbConnect->flash_erase_and_write(type, address,
-                                                    reinterpret_cast<const uint8_t *>(image.constData()),
-                                                    static_cast<uint32_t>(image.size()), view.m_progress);
-}
-
 } // namespace
 
 void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QString &question, const QString &binTag)
@@ -45,19 +36,14 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
     // The offset is not applied: the image always goes to the start of the table.
     KLEM::AlerSelectMsg(question, [this, size, binTag] {
         const QString tag = binTag.isEmpty() ? CURRENT_DEVICE_INFO.presetBin : binTag;
-        QFile image;
-        if (!ViewJobs::openImage(image, tag)) {
-            m_toast->showMessage(ALERT_ERR, kImageLost);
-            return;
-        }
         // An image shorter than the table would be padded out with zeros over the
         // user's presets: refuse it before anything reaches the device.
-        const QByteArray table = size > 0 ? image.read(size) : QByteArray();
-        image.close();
-        if (size <= 0 || table.size() != size) {
+        const QByteArray image = ViewJobs::readImage(tag);
+        if (size <= 0 || image.size() < size) {
             m_toast->showMessage(ALERT_ERR, kImageLost);
             return;
         }
+        const QByteArray table = image.left(size);
 
         ViewJobs::showProgress(*this);
 
@@ -118,35 +104,28 @@ void BaseProductView::ResetAll()
             for (const auto &drum : drums) {
                 if (drum.tag.isEmpty())
                     continue;
-                QFile file;
-                if (!ViewJobs::openImage(file, drum.tag))
+                const QByteArray image = ViewJobs::readImage(drum.tag);
+                if (image.isEmpty())
                     continue;
-                const QByteArray image = file.readAll();
-                file.close();
                 KLEM::Sleep(100);
-                if (!eraseAndWrite(*this, FLASH_TYPE_DRUM, drum.address, image)) {
+                if (!ViewJobs::eraseAndWrite(*this, FLASH_TYPE_DRUM, drum.address, image)) {
                     m_toast->showMessage(ALERT_ERR, kWriteFailed);
                     return false;
                 }
             }
 
             KLEM::Sleep(100);
-            QFile ampIr;
-            const QByteArray models = ViewJobs::openImage(ampIr, info.ampIrBin) ? ampIr.readAll() : QByteArray();
-            ampIr.close();
+            const QByteArray models = ViewJobs::readImage(info.ampIrBin);
             if (models.isEmpty()) {
                 m_toast->showMessage(ALERT_ERR, kImageLost);
                 return false;
             }
-            if (!eraseAndWrite(*this, FLASH_TYPE_MODEL, MODEL_ADDR_FACTORY, models)) {
+            if (!ViewJobs::eraseAndWrite(*this, FLASH_TYPE_MODEL, MODEL_ADDR_FACTORY, models)) {
                 m_toast->showMessage(ALERT_ERR, kWriteFailed);
                 return false;
             }
 
-            QFile presetFile;
-            const QByteArray presets =
-                ViewJobs::openImage(presetFile, info.presetBin) ? presetFile.readAll() : QByteArray();
-            presetFile.close();
+            const QByteArray presets = ViewJobs::readImage(info.presetBin);
             if (presets.isEmpty()) {
                 m_toast->showMessage(ALERT_ERR, kImageLost);
                 return false;
@@ -187,12 +166,10 @@ void BaseProductView::BinFileEraseWrite(const QString &binTag, unsigned int addr
 {
     KLEM::AlerSelectMsg(question, [this, binTag, address] {
         ViewJobs::showProgress(*this);
-        QFile file;
-        const QByteArray image = ViewJobs::openImage(file, binTag) ? file.readAll() : QByteArray();
-        file.close();
+        const QByteArray image = ViewJobs::readImage(binTag);
         if (image.isEmpty())
             m_toast->showMessage(ALERT_ERR, kImageLost);
-        else if (eraseAndWrite(*this, FLASH_TYPE_MODEL, address, image))
+        else if (ViewJobs::eraseAndWrite(*this, FLASH_TYPE_MODEL, address, image))
             KLEM::AlertMsg(ALERT_CORRECT, kReopen, QStringLiteral("Hint"));
         else
             m_toast->showMessage(ALERT_ERR, kWriteFailed);

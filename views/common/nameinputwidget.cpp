@@ -32,15 +32,13 @@ NameInputWidget::NameInputWidget(const QString &title, QWidget *mask, int maxLen
         QRegularExpression(QStringLiteral("[ -~]{0,%1}").arg(chars)), m_edit));
 
     QPushButton *ok = nullptr;
-    QPushButton *cancel = nullptr;
-    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, &ok, &cancel);
+    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, m_mask, &ok);
 
     layout->addWidget(m_title);
     layout->addWidget(m_edit);
     layout->addLayout(row);
 
     connect(ok, &QPushButton::clicked, this, &NameInputWidget::onOk);
-    connect(cancel, &QPushButton::clicked, this, &NameInputWidget::onCancel);
 }
 
 void NameInputWidget::onOk()
@@ -54,12 +52,6 @@ void NameInputWidget::onOk()
     std::memset(m_buffer, 0, sizeof(m_buffer));
     std::memcpy(m_buffer, bytes.constData(), static_cast<size_t>(n));
     emit inputEnd(m_buffer, static_cast<uint16_t>(n), text.left(n));
-    if (m_mask)
-        m_mask->hide();
-}
-
-void NameInputWidget::onCancel()
-{
     if (m_mask)
         m_mask->hide();
 }

@@ -28,7 +28,6 @@ signals:
 
 private:
     void onOk();
-    void onCancel();
 
     uint8_t m_buffer[kBufferSize] = {};
     uint8_t m_maxLength = 14;

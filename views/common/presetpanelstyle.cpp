@@ -31,16 +31,18 @@ void apply(QWidget *panel)
     panel->setStyleSheet(QString::fromLatin1(kSheet));
 }
 
-QHBoxLayout *buttonRow(QWidget *panel, QPushButton **ok, QPushButton **cancel)
+QHBoxLayout *buttonRow(QWidget *panel, QWidget *mask, QPushButton **ok)
 {
     auto *row = new QHBoxLayout;
     *ok = new QPushButton(QStringLiteral("OK"), panel);
-    *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    for (QPushButton *b : {*ok, *cancel}) {
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    for (QPushButton *b : {*ok, cancel}) {
         b->setFixedWidth(100);
         b->setCursor(Qt::PointingHandCursor);
         row->addWidget(b);
     }
+    if (mask)
+        QObject::connect(cancel, &QPushButton::clicked, mask, &QWidget::hide);
     return row;
 }
 

@@ -15,8 +15,8 @@ namespace PresetPanelStyle {
 void apply(QWidget *panel);
 
 // The "OK" / "Cancel" row under a panel's content; both buttons 100 wide with a
-// pointing-hand cursor.
-QHBoxLayout *buttonRow(QWidget *panel, QPushButton **ok, QPushButton **cancel);
+// pointing-hand cursor. "Cancel" hides the mask the panel was given.
+QHBoxLayout *buttonRow(QWidget *panel, QWidget *mask, QPushButton **ok);
 
 // Style of a panel's title and its bold caption lines.
 QString titleStyle();

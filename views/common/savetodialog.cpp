@@ -36,8 +36,7 @@ SaveToDialog::SaveToDialog(const QString &title, const QList<QString> &names, in
         m_targetBox->setCurrentIndex(current);
 
     QPushButton *ok = nullptr;
-    QPushButton *cancel = nullptr;
-    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, &ok, &cancel);
+    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, m_mask, &ok);
 
     layout->addWidget(m_title);
     layout->addWidget(m_current);
@@ -46,19 +45,12 @@ SaveToDialog::SaveToDialog(const QString &title, const QList<QString> &names, in
     layout->addLayout(row);
 
     connect(ok, &QPushButton::clicked, this, &SaveToDialog::onOk);
-    connect(cancel, &QPushButton::clicked, this, &SaveToDialog::onCancel);
 }
 
 void SaveToDialog::onOk()
 {
     // Emitted while the mask is still up, so the handler can still use it.
     emit saveIndex(m_targetBox->currentIndex());
-    if (m_mask)
-        m_mask->hide();
-}
-
-void SaveToDialog::onCancel()
-{
     if (m_mask)
         m_mask->hide();
 }

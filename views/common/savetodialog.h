@@ -28,7 +28,6 @@ signals:
 
 private:
     void onOk();
-    void onCancel();
 
     QWidget *m_mask = nullptr;
 };

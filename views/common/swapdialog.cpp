@@ -47,8 +47,7 @@ SwapDialog::SwapDialog(const QString &title, const QList<QString> &names, int cu
     arrows->addWidget(arrowLabel(QStringLiteral(":/Resources/Icons/arrow-up-white.svg"), this));
 
     QPushButton *ok = nullptr;
-    QPushButton *cancel = nullptr;
-    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, &ok, &cancel);
+    QHBoxLayout *row = PresetPanelStyle::buttonRow(this, m_mask, &ok);
 
     layout->addWidget(m_title);
     layout->addWidget(m_firstBox);
@@ -57,18 +56,11 @@ SwapDialog::SwapDialog(const QString &title, const QList<QString> &names, int cu
     layout->addLayout(row);
 
     connect(ok, &QPushButton::clicked, this, &SwapDialog::onOk);
-    connect(cancel, &QPushButton::clicked, this, &SwapDialog::onCancel);
 }
 
 void SwapDialog::onOk()
 {
     emit swapIndex(m_firstBox->currentIndex(), m_secondBox->currentIndex());
-    if (m_mask)
-        m_mask->hide();
-}
-
-void SwapDialog::onCancel()
-{
     if (m_mask)
         m_mask->hide();
 }

@@ -27,7 +27,6 @@ signals:
 
 private:
     void onOk();
-    void onCancel();
 
     QWidget *m_mask = nullptr;
 };
