@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace PixelProbe;
 using namespace StripDrag;
@@ -121,6 +122,8 @@ class TestChainEditors : public QObject
     Q_OBJECT
 
 private slots:
+    void constructionPreparesKnobs_data();
+    void constructionPreparesKnobs();
     void presetShowsSilently();
     void reversedOrderThenDragToFront();
     void dragThatIsNotItsOwnInverse();
@@ -145,6 +148,55 @@ private slots:
     void knobSignalCarriesTheKnob();
     void refreshParamClosesList();
 };
+
+void TestChainEditors::constructionPreparesKnobs_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("compact, offset 0") << false << 0;
+    QTest::newRow("compact, offset 1") << false << 1;
+    QTest::newRow("multi-module, offset 0") << true << 0;
+}
+
+// The editor hides every knob, gives it the knob offset and the range 0..100
+// unless the view locked the range, all without a report to the device.
+void TestChainEditors::constructionPreparesKnobs()
+{
+    QFETCH(bool, multi);
+    QFETCH(int, offset);
+    QWidget host;
+    host.resize(900, 500);
+    const QList<KnobComp *> knobs = createKnobList(&host, 3);
+    for (KnobComp *k : knobs) {
+        k->setRange(0, 200);
+        k->setKnobValue(150);
+        k->m_offset = 5;
+        k->show();
+    }
+    knobs[2]->m_rangeEnable = false;
+    QList<QSignalSpy *> spies;
+    for (KnobComp *k : knobs)
+        spies << new QSignalSpy(k, &QAbstractSlider::valueChanged);
+
+    QScopedPointer<ChainEditor> editor;
+    if (multi)
+        editor.reset(new ParamAdj({EffInfo{QStringLiteral("AMP"), Qt::red, {}, knobs}}, &host, offset));
+    else
+        editor.reset(new ParamAdjust({ChainEffInfo{QStringLiteral("AMP"), Qt::red, {}, knobs}}, &host, offset,
+                                     QStringLiteral("#353535")));
+
+    for (int i = 0; i < 3; ++i) {
+        KnobComp *k = knobs[i];
+        QVERIFY(k->isHidden());
+        QCOMPARE(int(k->m_offset), offset);
+        QCOMPARE(k->minimum(), 0);
+        QCOMPARE(k->maximum(), i == 2 ? 200 : 100);
+        QCOMPARE(k->value(), i == 2 ? 150 : 100);
+        QCOMPARE(spies[i]->count(), 0);
+        QVERIFY(!k->m_settleTimer->isActive());
+    }
+    qDeleteAll(spies);
+}
 
 void TestChainEditors::presetShowsSilently()
 {

@@ -34,6 +34,9 @@ private slots:
     void sectionArcColour_data();
     void sectionArcColour();
     void initKnobRespectsRangeLock();
+    void valueText_data();
+    void valueText();
+    void sectionTextIgnoresGetter();
 };
 
 void TestKnobs::burstSettlesIntoOneChange()
@@ -345,6 +348,84 @@ void TestKnobs::initKnobRespectsRangeLock()
     QCOMPARE(knob.maximum(), 50);
     QCOMPARE(knob.singleStep(), 2);
     QCOMPARE(knob.m_caption, QStringLiteral("Level"));
+}
+
+// The value text is compared by image against a knob at the same dial
+// position whose getter draws the expected text.
+void TestKnobs::valueText_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("getter");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("getterArg"); // what the getter must be given; -1 none
+
+    QTest::newRow("number plus offset 1") << 1 << false << false << 41 << "42" << -1;
+    QTest::newRow("number, offset 0") << 0 << false << false << 41 << "41" << -1;
+    // The getter is given the bare value and its text stands alone.
+    QTest::newRow("getter replaces the number") << 1 << false << true << 41 << "v41" << 41;
+    // Inverted: the text shows the value, the arc the dial position.
+    QTest::newRow("inverted shows the value") << 1 << true << false << 70 << "71" << -1;
+}
+
+void TestKnobs::valueText()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, inverted);
+    QFETCH(bool, getter);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(int, getterArg);
+
+    KnobComp knob;
+    knob.resize(200, 200);
+    knob.setRange(0, 100);
+    knob.m_offset = int16_t(offset);
+    knob.m_inverted = inverted;
+    int seen = -1;
+    if (getter)
+        knob.m_textFun = [&seen](int v) {
+            seen = v;
+            return QStringLiteral("v%1").arg(v);
+        };
+    knob.setKnobValue(value);
+    seen = -1;
+    const QImage got = grabImage(&knob);
+    QCOMPARE(seen, getterArg);
+
+    KnobComp reference;
+    reference.resize(200, 200);
+    reference.setRange(0, 100);
+    reference.m_offset = int16_t(offset);
+    reference.setKnobValue(knob.value());
+    reference.m_textFun = [text](int) { return text; };
+    QVERIFY(got == grabImage(&reference));
+
+    reference.m_textFun = [text](int) { return text + QLatin1Char('0'); };
+    QVERIFY2(got != grabImage(&reference), "the text must show in the picture at all");
+}
+
+void TestKnobs::sectionTextIgnoresGetter()
+{
+    SectionKnobComp plain;
+    plain.resize(200, 200);
+    plain.setRange(0, 127);
+    plain.setKnobValue(50); // section 1, place 6: text 7
+    SectionKnobComp withGetter;
+    withGetter.resize(200, 200);
+    withGetter.setRange(0, 127);
+    withGetter.m_textFun = [](int v) { return QStringLiteral("x%1").arg(v); };
+    withGetter.setKnobValue(50);
+    const QImage img = grabImage(&plain);
+    QVERIFY(img == grabImage(&withGetter));
+
+    // And the number is drawn, in the gap at the bottom of the scale.
+    int textPixels = 0;
+    for (int y = 170; y < 193; ++y)
+        for (int x = 85; x < 116; ++x)
+            textPixels += near(img.pixelColor(x, y), Qt::white, 60) ? 1 : 0;
+    QVERIFY(textPixels > 0);
 }
 
 QTEST_MAIN(TestKnobs)
