@@ -8,6 +8,7 @@
 #include "library/calcbiasgru.h"
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
+#include "library/slotpanel.h"
 #include "views/common/alerts.h"
 #include "views/common/rangeslider.h"
 #include "views/common/showprogressdialog.h"
@@ -26,31 +27,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-QStringList slotCaptions(const void *table, int width, int count, bool useNames)
-{
-    QStringList names;
-    if (useNames && table)
-        names = KLEM::ArrToStringList(table, width, count);
-    else
-        for (int i = 1; i <= count; ++i)
-            names << QStringLiteral(" %1 ").arg(i);
-    // The save panel needs at least one slot to offer.
-    if (names.isEmpty())
-        names << QStringLiteral(" 1 ");
-    return names;
-}
-
-void coverParent(QWidget *overlay)
-{
-    if (QWidget *p = overlay->parentWidget())
-        overlay->setGeometry(0, 0, p->width(), p->height());
-    overlay->raise();
-}
-
-} // namespace
 
 AmxModule::AmxModule(AmxType type, CUSBConnect *link, const void *nameTable, int slotCount, int nameLength,
                      QWidget *parent, QWidget *window, bool useNames)
@@ -93,7 +69,7 @@ void AmxModule::initView()
     }
     m_upload.reset(new uint8_t[AMX_IMAGE_SIZE]());
 
-    m_slotNames = slotCaptions(m_nameTable, m_nameLength, m_slotCount, m_useNames);
+    m_slotNames = SlotPanel::slotCaptions(m_nameTable, m_nameLength, m_slotCount, m_useNames);
 
     auto *layout = new QVBoxLayout(this);
     m_fileList = new FlieSelectList(m_kind, GLOB_PATH::amxFilePath,
@@ -163,7 +139,7 @@ void AmxModule::auditionFile(bool selected, const QString &path)
     if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true))
         return;
 
-    coverParent(m_progress);
+    SlotPanel::coverParent(m_progress);
     m_progress->show();
 
     const QFileInfo info(path);
@@ -265,7 +241,7 @@ void AmxModule::saveToDevice(const QString &name, int index)
     if (!prepareUpload())
         return;
 
-    coverParent(m_progress);
+    SlotPanel::coverParent(m_progress);
     if (!m_link || !m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_upload.get(), AMX_IMAGE_SIZE,
                                         m_progress)) {
         m_progress->hide();

@@ -324,8 +324,8 @@ void FlieSelectList::importFiles()
         // A failed copy leaves the existing file as it was; the refresh shows the folder as it is.
         if (!copyReplacing(src, dest))
             qDebug() << "Failed to copy" << src << "to" << dest;
-        else
-            QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        else   // the permissions a plain copy gives: the source's, and writable by its owner
+            QFile::setPermissions(dest, QFileInfo(src).permissions() | QFileDevice::WriteOwner);
     }
     refreshCurrent();
 }

@@ -6,6 +6,7 @@
 #include "core/memorymap.h"
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
+#include "library/slotpanel.h"
 #include "views/common/alerttype.h"
 #include "views/common/showprogressdialog.h"
 #include "views/common/showsavetodevice.h"
@@ -42,13 +43,7 @@ void IrModule::initView()
     m_samples.assign(3 * size_t(m_irLength), 0);
     m_record.assign(CAB_HEADER_SIZE + 3 * size_t(m_irLength), 0);
 
-    if (m_useNames && m_nameTable)
-        m_slotNames = KLEM::ArrToStringList(m_nameTable, m_nameLength, m_slotCount);
-    else
-        for (int i = 1; i <= m_slotCount; ++i)
-            m_slotNames << QStringLiteral(" %1 ").arg(i);
-    if (m_slotNames.isEmpty())
-        m_slotNames << QStringLiteral(" 1 ");
+    m_slotNames = SlotPanel::slotCaptions(m_nameTable, m_nameLength, m_slotCount, m_useNames);
 
     m_toast = new Toast(m_window);
     m_progress = new ShowProgressDialog(m_window);
@@ -104,9 +99,7 @@ void IrModule::auditionFile(bool selected, const QString &path)
     if (!m_converter.Load(path))
         return;
 
-    if (QWidget *p = m_progress->parentWidget())
-        m_progress->setGeometry(0, 0, p->width(), p->height());
-    m_progress->raise();
+    SlotPanel::coverParent(m_progress);
     m_progress->show();
 
     if (!m_converter.buildIrFormat(m_outFormat, m_irLength)) {

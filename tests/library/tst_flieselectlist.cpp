@@ -281,10 +281,17 @@ void TestFlieSelectList::importReplacesExistingSafely()
     QCOMPARE(list.fileNames(), (QStringList{"other.da2", "same.da2"}));
     // Make sure the copy is born later than every file already there.
     QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > t.addMSecs(20), 5000);
+    // A read-only source: the imported file gets what a plain copy of it gets.
+    QVERIFY(QFile::setPermissions(src, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther));
+    const QString plainCopy = m_outside.filePath("plain-copy.da2");
+    QFile::remove(plainCopy);
+    QVERIFY(QFile::copy(src, plainCopy));
     m_chosen = {src};
     list.openLocalButton()->click();
     QCOMPARE(readAll(folder() + "same.da2"), QByteArray("new content"));
     QCOMPARE(list.fileNames(), (QStringList{"same.da2", "other.da2"}));
+    QCOMPARE(QFileInfo(folder() + "same.da2").permissions(), QFileInfo(plainCopy).permissions());
 
     // Picking a file of the list's own folder leaves it alone.
     m_chosen = {folder() + "other.da2"};
