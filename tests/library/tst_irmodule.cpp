@@ -64,6 +64,7 @@ private slots:
     void nothingAuditionedAsksForAudition();
     void refusedFileIsNotSaved();
     void failedUploadIsNotSaved();
+    void refusedRefreshByteStillAuditioned();
     void storeFailureEmitsNothing();
 
 private:
@@ -246,6 +247,20 @@ void TestIrModule::failedUploadIsNotSaved()
     m->saveToDevice(QStringLiteral("stale"), 1);
     QCOMPARE(m_fx.dev->requestCount(), 0);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestIrModule::refusedRefreshByteStillAuditioned()
+{
+    const QString path = putWav(QStringLiteral("a.wav"), wavFile(44100, 3000, 8));
+    IrModule *m = makeModule(true);
+    m_fx.dev->addFault(SimFault::nak(), SimMatch::at(5, 0xA0000000));
+    m->auditionFile(true, path);
+    QCOMPARE(m->toast()->text(), QStringLiteral("Data write failure!"));
+    // The record itself reached the device, so it can be stored.
+    QCOMPARE(joinedWrites(*m_fx.dev).value(0).data, cabHeader(QByteArray(), 50) + converted(path));
+    QVERIFY(m->isLoaded());
+    m->saveButton()->click();
+    QVERIFY(m->savePanel()->isVisible());
 }
 
 void TestIrModule::storeFailureEmitsNothing()

@@ -134,6 +134,9 @@ void TestIrUtils::convertsByteExact_data()
     QTest::newRow("24-bit mono 48 kHz") << 48000 << 1 << 24 << 4000 << false;
     QTest::newRow("16-bit mono 96 kHz") << 96000 << 1 << 16 << 6000 << false;
     QTest::newRow("24-bit stereo 96 kHz") << 96000 << 2 << 24 << 6000 << false;
+    QTest::newRow("16-bit mono 8 kHz") << 8000 << 1 << 16 << 600 << false;
+    QTest::newRow("24-bit mono 384 kHz") << 384000 << 1 << 24 << 20000 << false;
+    QTest::newRow("16-bit stereo 352.8 kHz, short") << 352800 << 2 << 16 << 5000 << false;
     QTest::newRow("100 samples") << 44100 << 1 << 16 << 100 << false;
     QTest::newRow("full-scale square clamps") << 44100 << 1 << 24 << 3000 << true;
 }
