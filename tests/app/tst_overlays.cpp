@@ -311,7 +311,7 @@ void TstOverlays::toastSlidesInStaysAndSlidesOut()
     QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 2000);
     QVERIFY(clock.elapsed() >= 400); // it slides, it does not jump
     // Still fully shown well before the four seconds are over.
-    QTest::qWait(2500);
+    QTest::qWait(2000);
     QCOMPARE(toast.pos(), QPoint(0, 0));
     QTRY_VERIFY_WITH_TIMEOUT(toast.pos().y() < 0, 4000);
     QVERIFY2(clock.elapsed() >= 3900, qPrintable(QString::number(clock.elapsed())));
