@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 QPushButton *button(QWidget *panel, const QString &text)
 {
@@ -67,6 +69,8 @@ private slots:
     void nameInputEmptyAndCancel();
     void nameInputClearsBehindShorterName();
 
+    void smallPanelLook_data();
+    void smallPanelLook();
     void saveToDialog();
     void saveToDialogBadCurrent();
     void swapDialog_data();
@@ -171,6 +175,55 @@ void TstPresetDialogs::nameInputClearsBehindShorterName()
     panel.m_edit->setText(QStringLiteral("XY"));
     button(&panel, QStringLiteral("OK"))->click();
     QCOMPARE(handed, QByteArray("XY") + QByteArray(12, '\0'));
+}
+
+void TstPresetDialogs::smallPanelLook_data()
+{
+    QTest::addColumn<int>("kind"); // 0 save-to, 1 swap, 2 name input
+    QTest::addColumn<int>("arrows");
+    QTest::newRow("save-to") << 0 << 1;
+    QTest::newRow("swap") << 1 << 2;
+    QTest::newRow("name input") << 2 << 0;
+}
+
+void TstPresetDialogs::smallPanelLook()
+{
+    QFETCH(int, kind);
+    QFETCH(int, arrows);
+    MaskedWindow w;
+    std::unique_ptr<QWidget> panel;
+    if (kind == 0)
+        panel = std::make_unique<SaveToDialog>(QStringLiteral("Save to"), names(3), 1, w.mask, w.mask);
+    else if (kind == 1)
+        panel = std::make_unique<SwapDialog>(QStringLiteral("Swap"), names(3), 1, w.mask, w.mask);
+    else
+        panel = std::make_unique<NameInputWidget>(QStringLiteral("Name"), w.mask, 14, w.mask);
+
+    QCOMPARE(panel->property("id").toString(), QStringLiteral("aw"));
+    QVERIFY(panel->testAttribute(Qt::WA_StyledBackground));
+    QCOMPARE(panel->maximumSize(), QSize(300, 200));
+    const QString sheet = panel->styleSheet();
+    QVERIFY(sheet.contains(QLatin1String("QWidget[id='aw']{background-color:#000000;border-radius:5px;border:1px solid #353535;}")));
+    QVERIFY(sheet.contains(QLatin1String("QPushButton:checked{background-color:#0664c3;color:#ffffff;}")));
+
+    const QList<QPushButton *> buttons = panel->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons.at(0)->text(), QStringLiteral("OK"));
+    QCOMPARE(buttons.at(1)->text(), QStringLiteral("Cancel"));
+    panel->show();
+    QVERIFY(buttons.at(0)->x() < buttons.at(1)->x());
+    for (QPushButton *b : buttons) {
+        QCOMPARE(b->minimumWidth(), 100);
+        QCOMPARE(b->maximumWidth(), 100);
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // The arrow icons come from the compiled-in resources.
+    int pictures = 0;
+    for (QLabel *label : panel->findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            ++pictures;
+    QCOMPARE(pictures, arrows);
 }
 
 void TstPresetDialogs::saveToDialog()
