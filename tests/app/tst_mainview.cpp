@@ -68,7 +68,7 @@ private slots:
     void init();
     void cleanup();
 
-    void windowLooksAsSpecified();
+    void windowTitleSizeAndForm();
     void noPortsShowsWaitingLabel();
     void pluggedDeviceGetsTile();
     void tilesFollowScanOrder();
@@ -119,7 +119,7 @@ void TstMainView::cleanup()
     m_midi.reset();
 }
 
-void TstMainView::windowLooksAsSpecified()
+void TstMainView::windowTitleSizeAndForm()
 {
     MainView view;
     QCOMPARE(view.windowTitle(), QStringLiteral("K-TORV  V1.2.91"));
