@@ -188,6 +188,8 @@ void TestAmxModule::auditionUploadsThenTriggers()
     AmxModule *m = makeModule(AmxType(type));
     QCOMPARE(m->fileList()->fileNames(), QStringList{fileName});
 
+    QSignalSpy levelReports(m->levelSlider(), &SliderWidget::valuerChange);
+    QSignalSpy gainReports(m->gainSlider(), &RangeSlider::rangeChanged);
     // Picked the way a user picks it: the row's "Audition" button.
     QWidget *row = m->fileList()->rowWidget(0);
     QVERIFY(row);
@@ -202,6 +204,12 @@ void TestAmxModule::auditionUploadsThenTriggers()
     QCOMPARE(m->gainSlider()->upper(), int(uchar(image[20])));
     QCOMPARE(m->levelSlider()->m_slider->value(), int(uchar(image[19])));
     QCOMPARE(m_fx.dev->lastRefreshKind(), quint8(trigger));
+
+    // The controls show the model's values without reporting them back, even
+    // after the number box's settling time.
+    QVERIFY(!levelReports.wait(SliderWidget::DebounceMs + 400));
+    QCOMPARE(gainReports.count(), 0);
+    QVERIFY2(joinedWrites(*m_fx.dev) == want, qPrintable(describe(joinedWrites(*m_fx.dev))));
 }
 
 void TestAmxModule::fileSizesAndExtensions_data()

@@ -88,6 +88,7 @@ private slots:
     void deleteOneFileAsksFirst_data();
     void deleteOneFileAsksFirst();
     void editModeSelectAllAndDeleteSelected();
+    void leavingEditModeWithoutRowsKeepsCaption();
 
 private:
     QString folder() const { return m_root.path() + QStringLiteral("/userData/amxFiles/"); }
@@ -401,6 +402,20 @@ void TestFlieSelectList::editModeSelectAllAndDeleteSelected()
         QVERIFY(!c->isChecked());
     QVERIFY(list.selectAllButton()->isHidden());
     QVERIFY(!rowButton(list, 0, "selectBtn")->isHidden());
+}
+
+void TestFlieSelectList::leavingEditModeWithoutRowsKeepsCaption()
+{
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    QCOMPARE(list.listWidget()->count(), 0);
+    list.editButton()->click();
+    list.selectAllButton()->click();
+    QCOMPARE(list.selectAllButton()->text(), QStringLiteral("Unselect All"));
+    list.editButton()->click();
+    QVERIFY(!list.editMode());
+    // The caption is reset while passing through rows; with none it stays.
+    QCOMPARE(list.selectAllButton()->text(), QStringLiteral("Unselect All"));
+    QVERIFY(list.selectAllButton()->isHidden());
 }
 
 QTEST_MAIN(TestFlieSelectList)
