@@ -192,12 +192,23 @@ void TstPresetDialogs::smallPanelLook()
     QFETCH(int, arrows);
     MaskedWindow w;
     std::unique_ptr<QWidget> panel;
-    if (kind == 0)
-        panel = std::make_unique<SaveToDialog>(QStringLiteral("Save to"), names(3), 1, w.mask, w.mask);
-    else if (kind == 1)
-        panel = std::make_unique<SwapDialog>(QStringLiteral("Swap"), names(3), 1, w.mask, w.mask);
-    else
-        panel = std::make_unique<NameInputWidget>(QStringLiteral("Name"), w.mask, 14, w.mask);
+    QLabel *title = nullptr;
+    if (kind == 0) {
+        auto *p = new SaveToDialog(QStringLiteral("Title"), names(3), 1, w.mask, w.mask);
+        title = p->m_title;
+        panel.reset(p);
+    } else if (kind == 1) {
+        auto *p = new SwapDialog(QStringLiteral("Title"), names(3), 1, w.mask, w.mask);
+        title = p->m_title;
+        panel.reset(p);
+    } else {
+        auto *p = new NameInputWidget(QStringLiteral("Title"), w.mask, 14, w.mask);
+        title = p->m_title;
+        panel.reset(p);
+    }
+    QCOMPARE(title->text(), QStringLiteral("Title"));
+    QCOMPARE(title->styleSheet(), QStringLiteral("font-size:24px;  font-weight: bold;color:#ffffff"));
+    QCOMPARE(title->alignment(), Qt::AlignCenter);
 
     QCOMPARE(panel->property("id").toString(), QStringLiteral("aw"));
     QVERIFY(panel->testAttribute(Qt::WA_StyledBackground));

@@ -21,9 +21,7 @@ NameInputWidget::NameInputWidget(const QString &title, QWidget *mask, int maxLen
     PresetPanelStyle::apply(this);
     auto *layout = new QVBoxLayout(this);
 
-    m_title = new QLabel(title, this);
-    m_title->setStyleSheet(PresetPanelStyle::titleStyle());
-    m_title->setAlignment(Qt::AlignCenter);
+    m_title = PresetPanelStyle::title(this, title);
 
     const int chars = m_maxLength - 1;
     m_edit = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "core/klemutils.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
@@ -46,9 +47,12 @@ QHBoxLayout *buttonRow(QWidget *panel, QWidget *mask, QPushButton **ok)
     return row;
 }
 
-QString titleStyle()
+QLabel *title(QWidget *panel, const QString &text)
 {
-    return QStringLiteral("font-size:24px;  font-weight: bold;color:#ffffff");
+    auto *label = new QLabel(text, panel);
+    label->setStyleSheet(QStringLiteral("font-size:24px;  font-weight: bold;color:#ffffff"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
 
 QString currentStyle()

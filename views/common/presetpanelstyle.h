@@ -7,6 +7,7 @@
 class QWidget;
 class QPushButton;
 class QHBoxLayout;
+class QLabel;
 
 namespace PresetPanelStyle {
 
@@ -18,8 +19,8 @@ void apply(QWidget *panel);
 // pointing-hand cursor. "Cancel" hides the mask the panel was given.
 QHBoxLayout *buttonRow(QWidget *panel, QWidget *mask, QPushButton **ok);
 
-// Style of a panel's title and its bold caption lines.
-QString titleStyle();
+// A panel's centred title, and the style of its bold caption lines.
+QLabel *title(QWidget *panel, const QString &text);
 QString currentStyle();
 
 // Full-window panels: cover the whole of `cover`, centre `panel` inside the

@@ -15,9 +15,7 @@ SaveToDialog::SaveToDialog(const QString &title, const QList<QString> &names, in
     PresetPanelStyle::apply(this);
     auto *layout = new QVBoxLayout(this);
 
-    m_title = new QLabel(title, this);
-    m_title->setStyleSheet(PresetPanelStyle::titleStyle());
-    m_title->setAlignment(Qt::AlignCenter);
+    m_title = PresetPanelStyle::title(this, title);
 
     // A caller may hand a current index the list does not have; show no name then.
     const bool valid = current >= 0 && current < m_names.size();

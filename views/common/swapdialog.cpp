@@ -27,9 +27,7 @@ SwapDialog::SwapDialog(const QString &title, const QList<QString> &names, int cu
     PresetPanelStyle::apply(this);
     auto *layout = new QVBoxLayout(this);
 
-    m_title = new QLabel(title, this);
-    m_title->setStyleSheet(PresetPanelStyle::titleStyle());
-    m_title->setAlignment(Qt::AlignCenter);
+    m_title = PresetPanelStyle::title(this, title);
 
     const bool valid = current >= 0 && current < m_names.size();
     m_firstBox = new QComboBox(this);
