@@ -77,35 +77,54 @@ int32_t down21(int64_t s)
     return int32_t(uint32_t(uint64_t(q)));
 }
 
-// Runs the network over the decaying input and returns the final hidden state.
-std::vector<int32_t> finalState(const std::vector<float> &p)
+// One network as the description defines it; biases only when the flag is set.
+struct Net
 {
-    const int H = 16;
-    auto W = [&](int k) { return int64_t(q21(p[k])); };
-    std::vector<int64_t> h(H, 0);
-    for (int step = 0; step < 44100; ++step) {
-        const float x = std::exp((-6.9077554f * float(step)) * 4.5351473e-5f);
+    std::vector<float> p;
+    bool bias = false;
+    std::vector<int64_t> h = std::vector<int64_t>(16, 0);
+
+    int64_t W(int k) const { return int64_t(q21(p[size_t(k)])); }
+    int64_t B(int set, int i) const { return bias ? W(816 + 16 * set + i) : 0; }
+
+    // One time step; returns the output word (before scaling to float).
+    int32_t step(float x)
+    {
+        const int H = 16;
         const int64_t xq = q21(x);
+        const int outBase = bias ? 912 : 816;
+        int64_t y = 0;
+        for (int j = 0; j < H; ++j)
+            y += W(outBase + j) * h[size_t(j)];
         std::vector<int64_t> r(H), z(H), u(H);
         for (int i = 0; i < H; ++i) {
             int64_t sr = W(0 + i) * xq, sz = W(16 + i) * xq, su = 0;
             for (int j = 0; j < H; ++j) {
-                sr += W(48 + 16 * i + j) * h[j];
-                sz += W(304 + 16 * i + j) * h[j];
-                su += W(560 + 16 * i + j) * h[j];
+                sr += W(48 + 16 * i + j) * h[size_t(j)];
+                sz += W(304 + 16 * i + j) * h[size_t(j)];
+                su += W(560 + 16 * i + j) * h[size_t(j)];
             }
-            r[i] = look(sigmTab(), down21(sr));
-            z[i] = look(sigmTab(), down21(sz));
-            u[i] = down21(su);
+            r[size_t(i)] = look(sigmTab(), int32_t(uint32_t(uint64_t(down21(sr) + B(0, i) + B(3, i)))));
+            z[size_t(i)] = look(sigmTab(), int32_t(uint32_t(uint64_t(down21(sz) + B(1, i) + B(4, i)))));
+            u[size_t(i)] = int32_t(uint32_t(uint64_t(down21(su) + B(5, i))));
         }
         for (int i = 0; i < H; ++i) {
-            const int32_t c = down21(xq * W(32 + i) + r[i] * u[i]);
+            const int32_t c = int32_t(uint32_t(uint64_t(down21(xq * W(32 + i) + r[size_t(i)] * u[size_t(i)]) + B(2, i))));
             const int64_t n = look(tanhTab(), c);
-            const int32_t diff = int32_t(uint32_t(uint64_t(h[i] - n)));
-            h[i] = int32_t(uint32_t(uint64_t(n + down21(z[i] * int64_t(diff)))));
+            const int32_t diff = int32_t(uint32_t(uint64_t(h[size_t(i)] - n)));
+            h[size_t(i)] = int32_t(uint32_t(uint64_t(n + down21(z[size_t(i)] * int64_t(diff)))));
         }
+        return down21(y);
     }
-    return std::vector<int32_t>(h.begin(), h.end());
+};
+
+// Runs the network over the decaying input and returns the final hidden state.
+std::vector<int32_t> finalState(const std::vector<float> &p)
+{
+    Net net{p};
+    for (int step = 0; step < 44100; ++step)
+        net.step(std::exp((-6.9077554f * float(step)) * 4.5351473e-5f));
+    return std::vector<int32_t>(net.h.begin(), net.h.end());
 }
 
 } // namespace ref
@@ -158,6 +177,8 @@ private slots:
     void secondCallIsRefusedAndChangesNothing();
     void wholeImageMatchesReference_data();
     void wholeImageMatchesReference();
+    void stepOutputAndBiases_data();
+    void stepOutputAndBiases();
     void onlySixteenHiddenUnits();
     void matrixMulFollowsStrides();
 };
@@ -307,6 +328,39 @@ void TestGru::wholeImageMatchesReference()
     for (int i = 0; i < AMX_IMAGE_SIZE; ++i)
         if (img[size_t(i)] != expected[size_t(i)])
             QFAIL(qPrintable(QStringLiteral("byte %1 differs: %2 vs %3").arg(i).arg(img[size_t(i)]).arg(expected[size_t(i)])));
+}
+
+void TestGru::stepOutputAndBiases_data()
+{
+    QTest::addColumn<bool>("bias");
+    QTest::newRow("no biases") << false;
+    QTest::newRow("biases") << true;
+}
+
+void TestGru::stepOutputAndBiases()
+{
+    QFETCH(bool, bias);
+    std::mt19937 rng(bias ? 77 : 78);
+    std::normal_distribution<float> nd(0.0f, 0.6f);
+    std::vector<float> p(GRU_PARAM_COUNT);
+    for (auto &v : p)
+        v = nd(rng);
+    ANN_Unit *unit = ANN_Unit_init(p.data(), 16, bias ? 1 : 0);
+    QVERIFY(unit);
+    ref::Net net{p, bias};
+    const float inputs[] = {1.0f, 0.75f, -0.5f, 0.0f, 0.3f, -1.0f, 0.9f, 0.1f};
+    bool outputSeen = false;
+    for (float x : inputs) {
+        const float y = ANN_Unit_proc(unit, x);
+        const int32_t want = net.step(x);
+        QCOMPARE(y, float(want) * 4.76837158203125e-7f);
+        outputSeen |= want != 0;
+        for (int j = 0; j < 16; ++j)
+            QCOMPARE(unit->h[j], int32_t(net.h[size_t(j)]));
+    }
+    // The first step's output uses the state before it, which is zero.
+    QVERIFY(outputSeen);
+    ANN_Unit_free(unit);
 }
 
 void TestGru::onlySixteenHiddenUnits()
