@@ -1,5 +1,6 @@
 #include "app/imagetextwidget.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -61,17 +62,29 @@ void ImageTextWidget::showPicture()
     m_image->setPixmap(pic.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void ImageTextWidget::setHover(bool hover)
+{
+    m_hover = hover;
+    m_text->setStyleSheet(QLatin1String(hover ? kHoverStyle : kIdleStyle));
+}
+
+void ImageTextWidget::syncHoverWithCursor()
+{
+    // A tile laid out after it was created under the cursor got an enter but
+    // never a leave; look where the cursor really is.
+    if (m_hover && isVisible() && !rect().contains(mapFromGlobal(QCursor::pos())))
+        setHover(false);
+}
+
 void ImageTextWidget::enterEvent(QEnterEvent *event)
 {
-    m_hover = true;
-    m_text->setStyleSheet(QLatin1String(kHoverStyle));
+    setHover(true);
     QWidget::enterEvent(event);
 }
 
 void ImageTextWidget::leaveEvent(QEvent *event)
 {
-    m_hover = false;
-    m_text->setStyleSheet(QLatin1String(kIdleStyle));
+    setHover(false);
     QWidget::leaveEvent(event);
 }
 
@@ -98,4 +111,11 @@ void ImageTextWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     showPicture();
+    syncHoverWithCursor();
+}
+
+void ImageTextWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    syncHoverWithCursor();
 }

@@ -25,9 +25,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void showPicture();
+    void setHover(bool hover);
+    void syncHoverWithCursor();
 
     QString m_picPath;
     QLabel *m_image;
