@@ -527,7 +527,7 @@ Mark markAt(const QImage &img, QPoint at, bool vertical, const QRect &plot)
         accent = qMax(accent, c.red() - c.blue());
     }
     if (!plot.contains(at))
-        return accent >= 90 ? Mark::Accent : Mark::Nothing;  // on the grey frame
+        return accent >= 30 ? Mark::Accent : Mark::Nothing;  // on the grey frame, even half covered
     if (red == 0)
         return Mark::Nothing;
     if (red >= 45 && red <= 75)
@@ -577,15 +577,15 @@ void TestEqPic::gridAndTicks_data()
     QTest::newRow("nothing between rows") << 0 << 60 << 64 << false << Mark::Nothing;
     // Right ticks (plot right 1019): 15 pixels on every fifth row, else 6.
     for (int row : {0, 5, 25, 50})
-        QTest::addRow("right tick %d is long", row) << 0 << 1019 + 12 << 20 + row * 8 << false << Mark::Accent;
+        QTest::addRow("right tick %d is long", row) << 0 << 1019 + 14 << 20 + row * 8 << false << Mark::Accent;
     for (int row : {1, 24, 49})
-        QTest::addRow("right tick %d is short", row) << 0 << 1019 + 12 << 20 + row * 8 << false << Mark::Nothing;
+        QTest::addRow("right tick %d is short", row) << 0 << 1019 + 8 << 20 + row * 8 << false << Mark::Nothing;
     QTest::newRow("right tick 49 is there") << 0 << 1019 + 4 << 20 + 49 * 8 << false << Mark::Accent;
     // Bottom ticks (plot bottom 419): 15 pixels under the major lines, else 6.
     for (int hz : {30, 100, 1000, 10000})
-        QTest::addRow("%d Hz tick is long", hz) << hz << 0 << 419 + 12 << true << Mark::Accent;
+        QTest::addRow("%d Hz tick is long", hz) << hz << 0 << 419 + 14 << true << Mark::Accent;
     for (int hz : {20, 200, 20000})
-        QTest::addRow("%d Hz tick is short", hz) << hz << 0 << 419 + 12 << true << Mark::Nothing;
+        QTest::addRow("%d Hz tick is short", hz) << hz << 0 << 419 + 8 << true << Mark::Nothing;
     QTest::newRow("200 Hz tick is there") << 200 << 0 << 419 + 4 << true << Mark::Accent;
 }
 
