@@ -578,6 +578,15 @@ void TestChainEditors::typeListOpensToPanelBottom()
     clickHead(panel);
     QVERIFY(!panel->isListOpen());
     QTRY_COMPARE(panel->m_scrollArea->height(), 0);
+
+    // Any button opens it; a release outside the head does not.
+    QTest::mouseClick(panel->m_head, Qt::RightButton, {}, QPoint(100, 30));
+    QVERIFY(panel->isListOpen());
+    QTest::mouseClick(panel->m_head, Qt::MiddleButton, {}, QPoint(100, 30));
+    QVERIFY(!panel->isListOpen());
+    QTest::mousePress(panel->m_head, Qt::LeftButton, {}, QPoint(100, 30));
+    QTest::mouseRelease(panel->m_head, Qt::LeftButton, {}, QPoint(100, 200));
+    QVERIFY(!panel->isListOpen());
 }
 
 namespace {
