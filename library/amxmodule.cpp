@@ -132,6 +132,7 @@ void AmxModule::auditionFile(bool selected, const QString &path)
     // Set again only once the new model is read and on the device, so a save
     // never stores a stale or empty model.
     m_loaded = false;
+    const unsigned pick = ++m_pickCount;
     if (!selected)
         return;
 
@@ -185,7 +186,8 @@ void AmxModule::auditionFile(bool selected, const QString &path)
     if (m_link && m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_upload.get(), AMX_IMAGE_SIZE,
                                       m_progress)) {
         m_link->flash_write(FLASH_TYPE_MODEL, m_refreshAddress, &m_triggerValue, 1, nullptr);
-        m_loaded = true;
+        // The upload pumps events: a refresh of the list meanwhile has forgotten the pick.
+        m_loaded = pick == m_pickCount;
     } else {
         m_progress->hide();
         KLEM::AlertMsg(ALERT_ERR, QStringLiteral("Data transmission failed!"), QStringLiteral("Error"));

@@ -72,6 +72,7 @@ private:
     AmxImage m_image{};
     char m_version = '2';
     bool m_loaded = false;
+    unsigned m_pickCount = 0;   // counts the list's reports, to spot one during an upload
     bool m_useNames;
     QStringList m_slotNames;
     uint32_t m_refreshAddress = MODEL_CMD_REFRESH;

@@ -92,6 +92,7 @@ void IrModule::auditionFile(bool selected, const QString &path)
     // Set again only once the new IR is on the device: a store relies on the
     // record of the last audition still being in the device's model buffer.
     m_loaded = false;
+    const unsigned pick = ++m_pickCount;
     if (!selected)
         return;
 
@@ -117,7 +118,8 @@ void IrModule::auditionFile(bool selected, const QString &path)
 
     if (m_link && m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_record.data(),
                                       uint32_t(m_record.size()), m_progress)) {
-        m_loaded = true;
+        // The upload pumps events: a refresh of the list meanwhile has forgotten the pick.
+        m_loaded = pick == m_pickCount;
         const uint8_t refresh = 2;
         if (!m_link->flash_write(FLASH_TYPE_MODEL, MODEL_CMD_REFRESH, &refresh, 1, nullptr))
             m_toast->showMessage(ALERT_ERR, QStringLiteral("Data write failure!"));

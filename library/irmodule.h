@@ -61,6 +61,7 @@ private:
     int m_slotCount;
     int m_nameLength;
     bool m_loaded = false;
+    unsigned m_pickCount = 0;   // counts the list's reports, to spot one during an upload
     ShowProgressDialog *m_progress = nullptr;
     ShowSaveToDevice *m_savePanel = nullptr;
     bool m_useNames;

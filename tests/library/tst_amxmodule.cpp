@@ -118,6 +118,7 @@ private slots:
     void nothingAuditionedAsksForAudition();
     void failedOpenOrUploadIsNotSaved_data();
     void failedOpenOrUploadIsNotSaved();
+    void searchDuringUploadForgetsThePick();
     void storeFailures_data();
     void storeFailures();
     void liveLevelAndGainEdits_data();
@@ -387,6 +388,24 @@ void TestAmxModule::failedOpenOrUploadIsNotSaved()
     m->saveButton()->click();
     QCOMPARE(m->toast()->text(), QStringLiteral("Please listen to an amx file first!"));
     QCOMPARE(m_fx.dev->requestCount(), 0);
+}
+
+void TestAmxModule::searchDuringUploadForgetsThePick()
+{
+    const QString path = putFile(QStringLiteral("a.am2Data"), modelBytes(AMX_IMAGE_SIZE, 16));
+    AmxModule *m = makeModule(AMX_AMP);
+    // Typed into the search box while the upload pumps events.
+    bool typed = false;
+    QTimer::singleShot(0, m, [&] {
+        m->fileList()->searchEdit()->setText(QStringLiteral("a"));
+        typed = true;
+    });
+    m->auditionFile(true, path);
+    QVERIFY(typed);
+    QCOMPARE(m_fx.dev->writesAt(5, 0xA0000000).size(), 1);   // the upload itself went through
+    QVERIFY(!m->isLoaded());
+    m->saveButton()->click();
+    QCOMPARE(m->toast()->text(), QStringLiteral("Please listen to an amx file first!"));
 }
 
 void TestAmxModule::storeFailures_data()

@@ -64,6 +64,7 @@ private slots:
     void nothingAuditionedAsksForAudition();
     void refusedFileIsNotSaved();
     void failedUploadIsNotSaved();
+    void searchDuringUploadForgetsThePick();
     void refusedRefreshByteStillAuditioned();
     void storeFailureEmitsNothing();
 
@@ -247,6 +248,24 @@ void TestIrModule::failedUploadIsNotSaved()
     m->saveToDevice(QStringLiteral("stale"), 1);
     QCOMPARE(m_fx.dev->requestCount(), 0);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestIrModule::searchDuringUploadForgetsThePick()
+{
+    const QString path = putWav(QStringLiteral("a.wav"), wavFile(44100, 3000, 9));
+    IrModule *m = makeModule(true);
+    // Typed into the search box while the upload pumps events.
+    bool typed = false;
+    QTimer::singleShot(0, m, [&] {
+        m->fileList()->searchEdit()->setText(QStringLiteral("a"));
+        typed = true;
+    });
+    m->auditionFile(true, path);
+    QVERIFY(typed);
+    QCOMPARE(m_fx.dev->writesAt(5, 0xA0000000).size(), 1);   // the upload itself went through
+    QVERIFY(!m->isLoaded());
+    m->saveButton()->click();
+    QCOMPARE(m->toast()->text(), QStringLiteral("Please listen to an ir file first!"));
 }
 
 void TestIrModule::refusedRefreshByteStillAuditioned()
