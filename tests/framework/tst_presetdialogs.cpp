@@ -73,6 +73,7 @@ private slots:
     void smallPanelLook();
     void saveToDialog();
     void saveToDialogBadCurrent();
+    void emptyListsEmitNoIndex();
     void swapDialog_data();
     void swapDialog();
 
@@ -272,6 +273,24 @@ void TstPresetDialogs::saveToDialogBadCurrent()
     SaveToDialog beyond(QStringLiteral("Save to"), names(3), 7, w.mask, w.mask);
     QCOMPARE(beyond.m_current->text(), QString());
     QCOMPARE(beyond.m_targetBox->count(), 3);
+}
+
+void TstPresetDialogs::emptyListsEmitNoIndex()
+{
+    // With nothing to choose, OK must not hand the window an index of -1.
+    MaskedWindow w;
+    SaveToDialog save(QStringLiteral("Save to"), QStringList(), 0, w.mask, w.mask);
+    QSignalSpy saveSpy(&save, &SaveToDialog::saveIndex);
+    button(&save, QStringLiteral("OK"))->click();
+    QCOMPARE(saveSpy.size(), 0);
+    QVERIFY(!w.mask->isVisible());
+
+    w.mask->show();
+    SwapDialog swap(QStringLiteral("Swap"), QStringList(), 0, w.mask, w.mask);
+    QSignalSpy swapSpy(&swap, &SwapDialog::swapIndex);
+    button(&swap, QStringLiteral("OK"))->click();
+    QCOMPARE(swapSpy.size(), 0);
+    QVERIFY(!w.mask->isVisible());
 }
 
 void TstPresetDialogs::swapDialog_data()

@@ -47,8 +47,11 @@ SaveToDialog::SaveToDialog(const QString &title, const QList<QString> &names, in
 
 void SaveToDialog::onOk()
 {
-    // Emitted while the mask is still up, so the handler can still use it.
-    emit saveIndex(m_targetBox->currentIndex());
+    // Emitted while the mask is still up, so the handler can still use it. An
+    // empty list has no slot to save to.
+    const int index = m_targetBox->currentIndex();
+    if (index >= 0)
+        emit saveIndex(index);
     if (m_mask)
         m_mask->hide();
 }

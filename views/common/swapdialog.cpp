@@ -58,7 +58,11 @@ SwapDialog::SwapDialog(const QString &title, const QList<QString> &names, int cu
 
 void SwapDialog::onOk()
 {
-    emit swapIndex(m_firstBox->currentIndex(), m_secondBox->currentIndex());
+    // An empty list has no preset to swap.
+    const int first = m_firstBox->currentIndex();
+    const int second = m_secondBox->currentIndex();
+    if (first >= 0 && second >= 0)
+        emit swapIndex(first, second);
     if (m_mask)
         m_mask->hide();
 }
