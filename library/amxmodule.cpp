@@ -186,8 +186,10 @@ void AmxModule::auditionFile(bool selected, const QString &path)
     if (m_link && m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_upload.get(), AMX_IMAGE_SIZE,
                                       m_progress)) {
         m_link->flash_write(FLASH_TYPE_MODEL, m_refreshAddress, &m_triggerValue, 1, nullptr);
-        // The upload pumps events: a refresh of the list meanwhile has forgotten the pick.
-        m_loaded = pick == m_pickCount;
+        // The upload pumps events: a report of the list meanwhile (a refresh, or a
+        // later pick) decides instead.
+        if (pick == m_pickCount)
+            m_loaded = true;
     } else {
         m_progress->hide();
         KLEM::AlertMsg(ALERT_ERR, QStringLiteral("Data transmission failed!"), QStringLiteral("Error"));

@@ -118,8 +118,10 @@ void IrModule::auditionFile(bool selected, const QString &path)
 
     if (m_link && m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_record.data(),
                                       uint32_t(m_record.size()), m_progress)) {
-        // The upload pumps events: a refresh of the list meanwhile has forgotten the pick.
-        m_loaded = pick == m_pickCount;
+        // The upload pumps events: a report of the list meanwhile (a refresh, or a
+        // later pick) decides instead.
+        if (pick == m_pickCount)
+            m_loaded = true;
         const uint8_t refresh = 2;
         if (!m_link->flash_write(FLASH_TYPE_MODEL, MODEL_CMD_REFRESH, &refresh, 1, nullptr))
             m_toast->showMessage(ALERT_ERR, QStringLiteral("Data write failure!"));
