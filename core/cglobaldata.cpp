@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <QPen>
 
-std::map<CGlobalData::PenKey, QPen *> CGlobalData::m_mapPen;
+std::map<CGlobalData::PenKey, QPen *> &CGlobalData::m_mapPen = *new std::map<CGlobalData::PenKey, QPen *>;
 
 CGlobalData *CGlobalData::get_instance()
 {

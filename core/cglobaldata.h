@@ -24,5 +24,6 @@ private:
     CGlobalData &operator=(const CGlobalData &) = delete;
 
     using PenKey = std::tuple<quint64, unsigned int, int>;
-    static std::map<PenKey, QPen *> m_mapPen;
+    // Never destroyed, like its pens: a paint during shutdown still finds it.
+    static std::map<PenKey, QPen *> &m_mapPen;
 };
