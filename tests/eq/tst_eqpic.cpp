@@ -537,14 +537,15 @@ Mark markAt(const QImage &img, QPoint at, bool vertical, const QRect &plot)
     return Mark::Accent;
 }
 
-// The extent of accent-coloured ink (text on the grey frame) within a box.
-QRect inkIn(const QImage &img, const QRect &box)
+// The extent of ink within a box: accent-coloured text on the grey frame, or
+// white text on the black plot (nothing else drawn there has blue in it).
+QRect inkIn(const QImage &img, const QRect &box, bool white = false)
 {
     QRect ink;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
             const QColor c(img.pixel(x, y));
-            if (c.red() - c.blue() >= 60)
+            if (white ? c.blue() >= 100 : c.red() - c.blue() >= 60)
                 ink |= QRect(x, y, 1, 1);
         }
     return ink;
@@ -606,7 +607,7 @@ void TestEqPic::gridAndTicks()
 
 // Frequency labels are centred on their lines with the baseline 30 pixels
 // under the plot; gain labels start 21 pixels right of the plot, on the major
-// rows, baseline 3 pixels below.
+// rows, baseline 3 pixels below; block labels stand over their squares.
 void TestEqPic::labelsSitOnTheirMarks()
 {
     Fixture f;
@@ -629,6 +630,15 @@ void TestEqPic::labelsSitOnTheirMarks()
         const QString where = QStringLiteral("gain label %1: ink from %2, to %3").arg(k).arg(ink.left()).arg(ink.bottom());
         QVERIFY2(ink.left() >= 1019 + 21 && ink.left() <= 1019 + 22, qPrintable(where));
         QVERIFY2(ink.bottom() >= base - 2 && ink.bottom() <= base, qPrintable(where));
+    }
+    // Block labels: centred over the square, baseline 5 pixels above it.
+    for (const DragBlock &b : f.pic.blocks()) {
+        const QRect r = b.rect;
+        const QRect ink = inkIn(img, QRect(QPoint(r.left() - 8, r.top() - 20), QPoint(r.right() + 8, r.top() - 2)), true);
+        const QString where = QStringLiteral("block %1: ink %2..%3, to %4").arg(b.label).arg(ink.left()).arg(ink.right()).arg(ink.bottom());
+        QVERIFY2(ink.width() >= 2, qPrintable(where));
+        QVERIFY2(std::abs((ink.left() + ink.right()) / 2.0 - (r.left() + 6.5)) <= 1.5, qPrintable(where));
+        QVERIFY2(ink.bottom() >= r.top() - 7 && ink.bottom() <= r.top() - 5, qPrintable(where));
     }
 }
 
