@@ -156,6 +156,8 @@ unsigned CMIDITranfer::framePacked(const uint8_t *packet, unsigned length, uint8
 unsigned CMIDITranfer::prepare_sysex_out_buffer(const uint8_t *packet, unsigned length, uint8_t *out,
                                                 unsigned outSize) const
 {
+    if (!isOutOpen())
+        return 0;
     if (m_packed)
         return framePacked(packet, length, out, outSize);
     if (!out || uint64_t(length) + 2 > outSize)
@@ -249,7 +251,9 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
                 }
             }
         }
-        if (!ended && poll + 1 < polls)
+        // Every poll that finds no end waits its millisecond, the last one
+        // too, so a time-out of R polls lasts at least R ms.
+        if (!ended)
             KLEM::Sleep(1);
     }
     // Whatever is left (the rest of an over-long reply, a later message) is stale.

@@ -42,12 +42,14 @@ public:
     unsigned write_sysex(const uint8_t *bytes, unsigned length);
 
     // Frames a packet into out (F0, groups or raw bytes, F7) in the current
-    // mode; the framed length, or 0 when it does not fit in outSize.
+    // mode; the framed length, or 0 when the output port is not open or it
+    // does not fit in outSize.
     unsigned prepare_sysex_out_buffer(const uint8_t *packet, unsigned length, uint8_t *out,
                                       unsigned outSize) const;
 
-    // Waits up to polls x 1 ms for one reply and decodes at most maxLength
-    // bytes of it into out; then clears the ring. Returns the bytes stored.
+    // Waits up to polls x 1 ms (each poll that finds no end waits 1 ms) for
+    // one reply and decodes at most maxLength bytes of it into out; then
+    // clears the ring. Returns the bytes stored.
     unsigned read(uint8_t *out, unsigned maxLength, unsigned polls);
 
     // Monitor drain: unread bytes of the ring, at most maxLength, in packed

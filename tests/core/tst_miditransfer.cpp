@@ -75,6 +75,7 @@ private slots:
     void roundTripAllLengths()
     {
         CMIDITranfer t;
+        QVERIFY(t.open(0, 0));
         for (size_t n : {size_t(0), size_t(1), size_t(6), size_t(7), size_t(8), size_t(13), size_t(14),
                          size_t(15), size_t(100), size_t(1024), size_t(1039)}) {
             const Bytes packet = randomBytes(n, unsigned(n) + 1);
@@ -96,6 +97,10 @@ private slots:
         CMIDITranfer t;
         const Bytes packet = randomBytes(7, 3);
         Bytes out(10 + 4, 0xEE);
+        // No open output port: nothing is framed, as for a send.
+        QCOMPARE(t.prepare_sysex_out_buffer(packet.data(), 7, out.data(), 10), 0u);
+        QCOMPARE(out, Bytes(14, 0xEE));
+        QVERIFY(t.open(0, 0));
         QCOMPARE(t.prepare_sysex_out_buffer(packet.data(), 7, out.data(), 9), 0u);
         QCOMPARE(out, Bytes(14, 0xEE)); // nothing written
         QCOMPARE(t.prepare_sysex_out_buffer(packet.data(), 7, out.data(), 10), 10u);
@@ -140,11 +145,24 @@ private slots:
         QCOMPARE(out, Bytes(8, 0xEE));
     }
 
+    // Every poll waits its millisecond, so R polls last at least R ms (a
+    // lower bound on a busy wait, not a speed goal).
+    void noReplyTimesOut_data()
+    {
+        QTest::addColumn<unsigned>("polls");
+        QTest::newRow("one poll") << 1u;
+        QTest::newRow("twenty polls") << 20u;
+        QTest::newRow("check-connect time-out") << 50u;
+    }
     void noReplyTimesOut()
     {
+        QFETCH(unsigned, polls);
         CMIDITranfer t;
         Bytes out(8);
-        QCOMPARE(t.read(out.data(), 8, 20), 0u);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(t.read(out.data(), 8, polls), 0u);
+        QVERIFY2(clock.elapsed() >= qint64(polls), qPrintable(QString::number(clock.elapsed())));
         QVERIFY(t.isIdle());
     }
 
