@@ -50,6 +50,34 @@ unsigned makeMemoryPacket(uint8_t *buf, uint8_t cmd, EFlashType type, uint32_t a
     return unsigned(p - buf);
 }
 
+// A memory reply (read reply or device request) of exactly `expected` bytes,
+// checked in this order: command, length, declared payload, checksum. Each
+// caller names its own wrong-command line for the debug log. On success gives
+// the space, address and length the reply carries.
+bool parseMemoryReply(const uint8_t *rx, unsigned got, unsigned expected, uint8_t cmd, const char *wrongCommand,
+                      uint8_t &space, uint32_t &address, uint32_t &length)
+{
+    if (got >= 3 && rx[2] != cmd) {
+        qDebug("%s", wrongCommand);
+        return false;
+    }
+    if (got != expected) {
+        KLEM::AfxMessageBox("Data length error,need %d bytes,got %d bytes", int(expected), int(got));
+        return false;
+    }
+    const uint32_t declared = le24(rx + 3);
+    if (uint64_t(declared) + PACKET_OVERHEAD > got)
+        return false;
+    if (!CUSBConnect::verify_checksum(rx + 6, declared, rx[6 + declared])) {
+        qDebug("get_upload_responds::Checksum error!\n");
+        return false;
+    }
+    space = rx[6];
+    address = le32(rx + 7);
+    length = le24(rx + 11);
+    return true;
+}
+
 } // namespace
 
 // ---- builders -------------------------------------------------------------
@@ -240,26 +268,10 @@ bool CUSBConnect::get_upload_responds(uint8_t *data, uint32_t n, uint8_t &space,
     const unsigned expected = n + FLASH_PACKET_OVERHEAD;
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    if (!m_port.Read(rx, expected, got, polls))
+    if (!m_port.Read(rx, expected, got, polls)
+        || !parseMemoryReply(rx, got, expected, CMD_FLASH_READ, "get_upload_responds::Data type not 0x23!\n", space,
+                             address, length))
         return false;
-    if (got >= 3 && rx[2] != CMD_FLASH_READ) {
-        qDebug("get_upload_responds::Data type not 0x23!\n");
-        return false;
-    }
-    if (got != expected) {
-        KLEM::AfxMessageBox("Data length error,need %d bytes,got %d bytes", int(expected), int(got));
-        return false;
-    }
-    const uint32_t declared = le24(rx + 3);
-    if (uint64_t(declared) + PACKET_OVERHEAD > got)
-        return false;
-    if (!verify_checksum(rx + 6, declared, rx[6 + declared])) {
-        qDebug("get_upload_responds::Checksum error!\n");
-        return false;
-    }
-    space = rx[6];
-    address = le32(rx + 7);
-    length = le24(rx + 11);
     const uint32_t copy = length < n ? length : n;
     if (copy)
         std::memcpy(data, rx + 14, copy);
@@ -287,25 +299,7 @@ bool CUSBConnect::getLRequest(uint8_t &space, uint32_t &address, uint32_t &lengt
 {
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    if (!m_port.Read(rx, LREQUEST_SIZE, got, LREQUEST_TIMEOUT))
-        return false;
-    if (got >= 3 && rx[2] != CMD_FLASH_UPDATE) {
-        qDebug("get_upload_responds::Data type not 0x30!\n");
-        return false;
-    }
-    if (got != LREQUEST_SIZE) {
-        KLEM::AfxMessageBox("Data length error,need %d bytes,got %d bytes", int(LREQUEST_SIZE), int(got));
-        return false;
-    }
-    const uint32_t declared = le24(rx + 3);
-    if (uint64_t(declared) + PACKET_OVERHEAD > got)
-        return false;
-    if (!verify_checksum(rx + 6, declared, rx[6 + declared])) {
-        qDebug("get_upload_responds::Checksum error!\n");
-        return false;
-    }
-    space = rx[6];
-    address = le32(rx + 7);
-    length = le24(rx + 11);
-    return true;
+    return m_port.Read(rx, LREQUEST_SIZE, got, LREQUEST_TIMEOUT)
+           && parseMemoryReply(rx, got, LREQUEST_SIZE, CMD_FLASH_UPDATE, "get_upload_responds::Data type not 0x30!\n",
+                               space, address, length);
 }
