@@ -68,18 +68,12 @@ void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool
     for (;;) {
         if (stop && stop->requested())
             return;
-        if (reset && reset->exchange(false, std::memory_order_acq_rel)) {
-            lastOut = 0;
-            lastIn = 0;
-        }
-        if (passWait(stop))
-            return;
 
-        if (!out || !in) {
-            if (skipPasses > 0) {
-                --skipPasses;
-                continue;
-            }
+        // The clients are made before the pass waits, so the first count
+        // comes one whole pass after they exist.
+        if ((!out || !in) && skipPasses > 0) {
+            --skipPasses;
+        } else if (!out || !in) {
             try {
                 MidiService *service = midiService();
                 if (service) {
@@ -96,10 +90,19 @@ void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool
                 in.reset();
                 skipPasses = backoffPasses;
                 backoffPasses = std::min(backoffPasses * 2, kMaxBackoffPasses);
-                continue;
+            } else {
+                backoffPasses = 1;
             }
-            backoffPasses = 1;
         }
+
+        if (reset && reset->exchange(false, std::memory_order_acq_rel)) {
+            lastOut = 0;
+            lastIn = 0;
+        }
+        if (passWait(stop))
+            return;
+        if (!out || !in)
+            continue;
 
         unsigned inCount = 0;
         unsigned outCount = 0;

@@ -5,11 +5,15 @@
 #include "core/mididetect.h"
 #include "support/virtualmidiservice.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(VirtualMidiService::Op)
 
@@ -67,6 +71,61 @@ VirtualSink::Receiver ignoreAll()
     return [](const unsigned char *, size_t) {};
 }
 
+// The in-process MIDI system, noting which clients were asked for and when.
+class RecordingMidiService : public VirtualMidiService
+{
+public:
+    struct Client
+    {
+        bool input;
+        std::string name;
+        unsigned int queueLimit;
+        qint64 atMs; // since the clock was started
+    };
+
+    explicit RecordingMidiService(const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+    }
+    std::unique_ptr<MidiIn> createIn(const std::string &clientName, unsigned int queueLimit) override
+    {
+        note({true, clientName, queueLimit, m_clock.elapsed()});
+        return VirtualMidiService::createIn(clientName, queueLimit);
+    }
+    std::unique_ptr<MidiOut> createOut(const std::string &clientName) override
+    {
+        note({false, clientName, 0, m_clock.elapsed()});
+        return VirtualMidiService::createOut(clientName);
+    }
+    std::vector<Client> clients() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_clients;
+    }
+
+private:
+    void note(const Client &client)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clients.push_back(client);
+    }
+    const QElapsedTimer &m_clock;
+    mutable std::mutex m_mutex;
+    std::vector<Client> m_clients;
+};
+
+// Milliseconds on clock when flag went up (polled finely), -1 when it did not
+// within timeoutMs.
+qint64 raisedAt(const std::atomic<bool> &flag, const QElapsedTimer &clock, int timeoutMs)
+{
+    while (clock.elapsed() < timeoutMs) {
+        if (flag.load())
+            return clock.elapsed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return flag.load() ? clock.elapsed() : -1;
+}
+
 } // namespace
 
 class TestMidiDetect : public QObject
@@ -79,6 +138,7 @@ private slots:
 
     void firstPassReportsPortsPresentAtStart_data();
     void firstPassReportsPortsPresentAtStart();
+    void clientsMadeFirstThenOnePassBeforeCounting();
     void plugAndUnplugRaiseQuietOtherwise();
     void oneSidedChangesRaise_data();
     void oneSidedChangesRaise();
@@ -132,6 +192,41 @@ void TestMidiDetect::firstPassReportsPortsPresentAtStart()
     QTRY_VERIFY_WITH_TIMEOUT(changed.load(), kRaiseTimeoutMs);
     watcher.stop();
     QCOMPARE(log.lines(QtDebugMsg), QStringList(QStringLiteral("Thread detect MIDI out dev changed ....")));
+}
+
+void TestMidiDetect::clientsMadeFirstThenOnePassBeforeCounting()
+{
+    QElapsedTimer clock;
+    RecordingMidiService midi(clock);
+    midi.addInputPort("DE300");
+    midi.addOutputPort("DE300", ignoreAll());
+    setMidiService(&midi);
+
+    std::atomic<bool> changed{false};
+    qint64 raised = -1;
+    {
+        MidiDeviceDetect watcher(&changed);
+        clock.start();
+        watcher.start();
+        raised = raisedAt(changed, clock, kRaiseTimeoutMs);
+    } // joined before the service goes away
+    setMidiService(nullptr);
+    QVERIFY2(raised >= 0, "the ports present at start were not reported");
+
+    // An output client and an input client with a 100-message queue, made once.
+    const std::vector<RecordingMidiService::Client> clients = midi.clients();
+    QCOMPARE(int(clients.size()), 2);
+    QCOMPARE(clients.at(0).input, false);
+    QCOMPARE(QString::fromStdString(clients.at(0).name), QStringLiteral("RtMidi Output Client"));
+    QCOMPARE(clients.at(1).input, true);
+    QCOMPARE(QString::fromStdString(clients.at(1).name), QStringLiteral("RtMidi Input Client"));
+    QCOMPARE(clients.at(1).queueLimit, 100u);
+
+    // The clients exist first; the count comes a whole pass later, never at once.
+    const qint64 margin = kMidiDetectIntervalMs / 10;
+    QVERIFY2(raised >= kMidiDetectIntervalMs - margin, qPrintable(QStringLiteral("raised after %1 ms").arg(raised)));
+    QVERIFY2(raised - clients.at(1).atMs >= kMidiDetectIntervalMs - margin,
+             qPrintable(QStringLiteral("clients made at %1 ms, raised at %2 ms").arg(clients.at(1).atMs).arg(raised)));
 }
 
 void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
