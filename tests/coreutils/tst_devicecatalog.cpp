@@ -2,6 +2,7 @@
 
 #include "core/devicecatalog.h"
 
+#include <QImage>
 #include <QtTest>
 
 class TestDeviceCatalog : public QObject
@@ -13,6 +14,7 @@ private slots:
     void fullRecords_data();
     void fullRecords();
     void everyRowIsCleanCatalogueData();
+    void tilePicturesAreResources();
     void biasAndDrumsOnlyOnFamilies7And9();
     void compDeviceName_data();
     void compDeviceName();
@@ -45,46 +47,99 @@ void TestDeviceCatalog::fullRecords_data()
     QTest::addColumn<QStringList>("texts"); // display, identity, picture, ampIr, preset, drum, midiDrum
     QTest::addColumn<bool>("bias");
 
+    // Every row, cell by cell.
     QTest::newRow("0") << 0
-                       << QStringList{"Vorn Mini", "Vorn Mini", ":/Resources/Pic/VornMini.png", "nbp", "nbpop", "", ""}
-                       << false;
+        << QStringList{"Vorn Mini", "Vorn Mini", ":/Resources/Pic/VornMini.png", "nbp", "nbpop", "", ""}
+        << false;
+    QTest::newRow("1") << 1
+        << QStringList{"Lindle Go", "Lindle Go", ":/Resources/Pic/LINDLE GO.png", "nbp", "nbpop", "", ""}
+        << false;
+    QTest::newRow("2") << 2 << QStringList{"ZU1", "ZU1", ":/Resources/Pic/ZU1.png", "zu1", "zu1_ys", "", ""} << false;
+    QTest::newRow("3") << 3
+        << QStringList{"VORN-Bv2", "VORN-Bv2", ":/Resources/Pic/Vorn-B.png", "ql32", "ql32bp", "", ""}
+        << false;
     QTest::newRow("4") << 4
-                       << QStringList{"Ostrel-B", "Ostrel-B", ":/Resources/Pic/Vorn-B-S.png", "OstrelB", "OstrelB_ys",
-                                      "", ""}
-                       << false;
+        << QStringList{"Ostrel-B", "Ostrel-B", ":/Resources/Pic/Vorn-B-S.png", "OstrelB", "OstrelB_ys", "", ""}
+        << false;
+    QTest::newRow("5") << 5
+        << QStringList{"VORN-B", "VORN-B", ":/Resources/Pic/Vorn-B.png", "ql32", "ql32bp", "", ""}
+        << false;
+    QTest::newRow("6") << 6
+        << QStringList{"RWB-10", "RWB-10", ":/Resources/Pic/RWB-10.png", "ql32", "ql32bp", "", ""}
+        << false;
+    QTest::newRow("7") << 7 << QStringList{"Y8", "Y8", ":/Resources/Pic/Vorn-G.png", "zo10", "zo10bp", "", ""} << false;
+    QTest::newRow("8") << 8
+        << QStringList{"VORN-Gv2", "VORN-Gv2", ":/Resources/Pic/Vorn-G.png", "zo10", "zo10bp", "", ""}
+        << false;
+    QTest::newRow("9") << 9
+        << QStringList{"Ostrel-G", "Ostrel-G", ":/Resources/Pic/Vorn-G-S.png", "OSTREL-G", "OSTREL-G_ys", "", ""}
+        << false;
+    QTest::newRow("10") << 10
+        << QStringList{"VORN-G", "VORN-G", ":/Resources/Pic/Vorn-G.png", "zo10", "zo10bp", "", ""}
+        << false;
+    QTest::newRow("11") << 11
+        << QStringList{"MIREL", "MIREL", ":/Resources/Pic/MIREL.png", "zo10", "zo10bp", "", ""}
+        << false;
+    QTest::newRow("12") << 12
+        << QStringList{"RWG-10", "RWG-10", ":/Resources/Pic/RWG-10.png", "zo10", "zo10bp", "", ""}
+        << false;
+    QTest::newRow("13") << 13
+        << QStringList{"DRAVIK-I-PRO", "DRAVIK-I-PRO", ":/Resources/Pic/Dravik.png", "qld", "qldbp", "", ""}
+        << false;
+    QTest::newRow("14") << 14
+        << QStringList{"DRAVIKII", "DRAVIKII", ":/Resources/Pic/Dravik.png", "qld", "qldbp", "", ""}
+        << false;
     QTest::newRow("15") << 15
-                        << QStringList{"FORLIN", "Forlin", ":/Resources/Pic/Forlin.png", "Forlin_ampIr",
-                                       "Forlin_preset", "", ""}
-                        << false;
+        << QStringList{"FORLIN", "Forlin", ":/Resources/Pic/Forlin.png", "Forlin_ampIr", "Forlin_preset", "", ""}
+        << false;
     QTest::newRow("16") << 16
-                        << QStringList{"FORLIN", "FORLIN", ":/Resources/Pic/Forlin.png", "Forlin_ampIr",
-                                       "Forlin_preset", "", ""}
-                        << false;
+        << QStringList{"FORLIN", "FORLIN", ":/Resources/Pic/Forlin.png", "Forlin_ampIr", "Forlin_preset", "", ""}
+        << false;
+    QTest::newRow("17") << 17
+        << QStringList{"NOKBAR", "NOKBAR", ":/Resources/Pic/NOKBAR.png", "ra40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("18") << 18
+        << QStringList{"Trelline", "Trelline", ":/Resources/Pic/Trelline.png", "ra40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("19") << 19
+        << QStringList{"KDV50", "KDV50", ":/Resources/Pic/KDV50.png", "ra40", "ra40bp", "", ""}
+        << false;
     QTest::newRow("20") << 20
-                        << QStringList{"Belgar", "Belgar", ":/Resources/Pic/Belgar.png", "qlBG40", "ra40bp", "", ""}
-                        << false;
+        << QStringList{"Belgar", "Belgar", ":/Resources/Pic/Belgar.png", "qlBG40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("21") << 21
+        << QStringList{"PELLBAR", "PELLBAR", ":/Resources/Pic/PELLBAR.png", "ra40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("22") << 22
+        << QStringList{"GV-BAR", "GV-BAR", ":/Resources/Pic/GV-BAR.png", "ra40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("23") << 23
+        << QStringList{"TU-01", "TU-01", ":/Resources/Pic/TU-01.png", "ra40", "ra40bp", "", ""}
+        << false;
+    QTest::newRow("24") << 24
+        << QStringList{"TELUBAR", "TELUBAR", ":/Resources/Pic/TELUBAR.png", "qlte40", "qlte40bp", "", ""}
+        << false;
     QTest::newRow("25") << 25
-                        << QStringList{"LINDLEX", "LINDLEX", ":/Resources/Pic/LINDLEX.png", "ra40", "ldlbp", "", ""}
-                        << false;
+        << QStringList{"LINDLEX", "LINDLEX", ":/Resources/Pic/LINDLEX.png", "ra40", "ldlbp", "", ""}
+        << false;
     QTest::newRow("26") << 26
-                        << QStringList{"RENDO XL", "RENDO XL", ":/Resources/Pic/RENDO XL.png", "RENDO_XL_ampIr",
-                                       "RENDO_XL_preset", "", ""}
-                        << false;
+        << QStringList{"RENDO XL", "RENDO XL", ":/Resources/Pic/RENDO XL.png", "RENDO_XL_ampIr", "RENDO_XL_preset",
+                       "", ""}
+        << false;
     QTest::newRow("27") << 27
-                        << QStringList{"WSNPRO", "WSNPRO", ":/Resources/Pic/WSN-PRO.png", "qlws", "qlwsbp", "", ""}
-                        << false;
+        << QStringList{"WSNPRO", "WSNPRO", ":/Resources/Pic/WSN-PRO.png", "qlws", "qlwsbp", "", ""}
+        << false;
     QTest::newRow("28") << 28
-                        << QStringList{"DE300", "DE300", ":/Resources/Pic/RZ-300.png", "de300", "de300_ys",
-                                       "de300_drum", "de300_midi_drum"}
-                        << true;
+        << QStringList{"DE300", "DE300", ":/Resources/Pic/RZ-300.png", "de300", "de300_ys", "de300_drum",
+                       "de300_midi_drum"}
+        << true;
     QTest::newRow("29") << 29
-                        << QStringList{"TrellineEx", "TrellineEx", ":/Resources/Pic/TrellineEx.png", "de300",
-                                       "de300_ys", "de300_drum", "de300_midi_drum"}
-                        << true;
+        << QStringList{"TrellineEx", "TrellineEx", ":/Resources/Pic/TrellineEx.png", "de300", "de300_ys",
+                       "de300_drum", "de300_midi_drum"}
+        << true;
     QTest::newRow("30") << 30
-                        << QStringList{"RZ20", "RZ20", ":/Resources/Pic/RZ-300.png", "do36", "do36p", "de300_drum",
-                                       "de300_midi_drum"}
-                        << true;
+        << QStringList{"RZ20", "RZ20", ":/Resources/Pic/RZ-300.png", "do36", "do36p", "de300_drum", "de300_midi_drum"}
+        << true;
 }
 
 void TestDeviceCatalog::fullRecords()
@@ -115,6 +170,19 @@ void TestDeviceCatalog::everyRowIsCleanCatalogueData()
         identities.insert(d.deviceName);
     }
     QCOMPARE(identities.size(), 31); // identity names differ, if only in case
+}
+
+void TestDeviceCatalog::tilePicturesAreResources()
+{
+    // Two models have no picture under the name their row gives; their tiles
+    // show none. Every other row's picture must load.
+    const QStringList knownAbsent = {QStringLiteral(":/Resources/Pic/GV-BAR.png"),
+                                     QStringLiteral(":/Resources/Pic/TrellineEx.png")};
+    for (const DeviceInfo &d : KLEM::deviceCatalog()) {
+        if (knownAbsent.contains(d.picPath))
+            continue;
+        QVERIFY2(!QImage(d.picPath).isNull(), qPrintable(d.picPath));
+    }
 }
 
 void TestDeviceCatalog::biasAndDrumsOnlyOnFamilies7And9()
