@@ -40,18 +40,6 @@ void setConfigFilePath(const QString &path)
     configOverride() = path;
 }
 
-QString readConfig(const QString &key)
-{
-    QSettings settings(configFilePath(), QSettings::IniFormat);
-    return settings.value(key).toString();
-}
-
-void writeConfig(const QString &key, const QString &value)
-{
-    QSettings settings(configFilePath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-}
-
 QVariant read_config(const QString &key, const QVariant &defaultValue)
 {
     QSettings settings(configFilePath(), QSettings::IniFormat);
@@ -62,6 +50,16 @@ void write_config(const QString &key, const QVariant &value)
 {
     QSettings settings(configFilePath(), QSettings::IniFormat);
     settings.setValue(key, value);
+}
+
+QString readConfig(const QString &key)
+{
+    return read_config(key).toString();
+}
+
+void writeConfig(const QString &key, const QString &value)
+{
+    write_config(key, value);
 }
 
 // ---- text fields ------------------------------------------------------------
@@ -89,14 +87,10 @@ void QStringToU8(const QString &text, void *field, int width)
 
 QString u8PToQString(const void *field, int width)
 {
-    if (!field || width <= 0)
+    if (width <= 0)
         return QString();
-    const auto *src = static_cast<const char *>(field);
     // The last byte counts as NUL whatever it holds.
-    const int limit = width - 1;
-    const void *nul = std::memchr(src, 0, size_t(limit));
-    const int len = nul ? int(static_cast<const char *>(nul) - src) : limit;
-    return QString::fromUtf8(src, len);
+    return getStringByU8Array(field, width - 1);
 }
 
 QStringList ArrToStringList(const void *table, int width, int count)

@@ -156,6 +156,7 @@ void TestKlemUtils::u8PToQString_data()
     QTest::newRow("empty entry") << QByteArray(14, '\0') << QString();
     QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbcn").append(9, '\0') << QStringLiteral("Gr\u00FCn");
     QTest::newRow("width 1") << QByteArray("A") << QString();
+    QTest::newRow("width 0") << QByteArray() << QString();
 }
 
 void TestKlemUtils::u8PToQString()
