@@ -181,10 +181,11 @@ void MainView::followCurrentDevice()
         } catch (const MidiError &) {
             opened = false;
         }
-        entry.version = m_usbConnect->m_version;
-        // A pair that does not answer is no way back to the device.
+        // A pair that does not answer is no way back to the device; the link
+        // then still holds the version of whatever it last opened.
         if (!opened)
             continue;
+        entry.version = m_usbConnect->m_version;
         if (m_productView) {
             found = true;
             break;

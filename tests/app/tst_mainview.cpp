@@ -83,6 +83,7 @@ private slots:
     void loaderByFamilyAndFirmware();
     void reconnectFollowsDevice();
     void failedReopenCountsAsNotFound();
+    void failedReopenKeepsScannedVersion();
     void rescanWaitsForLongTransfer();
     void tileClickedWhileRescanDeletesIt();
     void tileEmitsOnlyCompletedLeftClicks();
@@ -465,6 +466,45 @@ void TstMainView::failedReopenCountsAsNotFound()
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
     QVERIFY(stillCovered);
     QCOMPARE(states, (QList<bool>{false, true}));
+}
+
+void TstMainView::failedReopenKeepsScannedVersion()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    SimDevice other(*m_midi, QStringLiteral("ZU1_12"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+
+    int versionAfterFailedReopen = -1;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        dev.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->m_connected, 8000);
+        // Back ahead of the other device, so the scan's last probe is the
+        // other one; silent when the window's link reopens on it.
+        dev.clearLog();
+        dev.addFault(SimFault::silence(), SimMatch::command(0x11), 2, 1);
+        dev.plug(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.requests(0x11).size() >= 2, 8000);
+        QTest::qWait(300);
+        QVERIFY(!editor->m_connected);
+        for (const DeviceInfo &entry : view.deviceList()) {
+            if (entry.deviceName == QLatin1String("DE300"))
+                versionAfterFailedReopen = entry.version;
+        }
+    });
+    QCOMPARE(view.tiles()[0]->text(), QStringLiteral("DE300"));
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    // The listed version is the device's own, not the other device's.
+    QCOMPARE(versionAfterFailedReopen, 55);
+
+    // A click on its tile now opens the window without a firmware note.
+    QCOMPARE(view.tiles()[0]->text(), QStringLiteral("DE300"));
+    whileEditorRuns(view, [](ProbeView *) {});
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 2, 30000);
+    QVERIFY(m_alerts.isEmpty());
 }
 
 void TstMainView::rescanWaitsForLongTransfer()
