@@ -259,6 +259,8 @@ void TstOverlays::colorSelectFollowsLive()
         start = dialog.currentColor();
         title = dialog.windowTitle();
         QVERIFY(dialog.testOption(QColorDialog::NoButtons));
+        // A desktop's own dialog would bring buttons back and report late.
+        QVERIFY(dialog.testOption(QColorDialog::DontUseNativeDialog));
         // A drag through colours: every intermediate one reaches the caller.
         dialog.setCurrentColor(QColor(10, 20, 30));
         dialog.setCurrentColor(QColor(11, 22, 33));
@@ -444,6 +446,9 @@ void TstOverlays::progressHidesAtHundredAndIgnoresOthers()
     QCoreApplication::sendEvent(&progress, &other);
     QEvent below(static_cast<QEvent::Type>(1001));
     QCoreApplication::sendEvent(&progress, &below);
+    // An event that only carries the number of a progress type has no value.
+    QEvent bare(static_cast<QEvent::Type>(PROGRESS_ERASE));
+    QCoreApplication::sendEvent(&progress, &bare);
     QVERIFY(progress.isVisible());
     QCOMPARE(progress.caption(), QStringLiteral("Writing data"));
     QCOMPARE(progress.value(), 99);

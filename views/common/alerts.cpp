@@ -117,6 +117,9 @@ ColorSelect::ColorSelect(unsigned char r, unsigned char g, unsigned char b, Rece
     , m_onColor(std::move(onColor))
 {
     setWindowTitle(QStringLiteral("Color selection"));
+    // A desktop's own colour dialog brings its own buttons and reports only at
+    // the end; the colour must follow live.
+    setOption(QColorDialog::DontUseNativeDialog, true);
     setOption(QColorDialog::NoButtons, true);
     setCurrentColor(QColor(r, g, b, 255));
     connect(this, &QColorDialog::currentColorChanged, this, [this](const QColor &c) {

@@ -60,7 +60,11 @@ void ShowProgressDialog::customEvent(QEvent *event)
     const int type = static_cast<int>(event->type());
     if (type < PROGRESS_WRITE || type > PROGRESS_RECOVER)
         return;
-    const int value = static_cast<ProgressNotify *>(event)->m_value;
+    // Anyone may post an event of these numbers; only a real one has a value.
+    const auto *notify = dynamic_cast<const ProgressNotify *>(event);
+    if (!notify)
+        return;
+    const int value = notify->m_value;
     setVisible(true);
     m_caption->setText(captionFor(type));
     m_bar->setValue(value);
