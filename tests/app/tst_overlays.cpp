@@ -72,6 +72,7 @@ private slots:
 
     void maskCoversParentAndSwapsContent();
     void maskShowsEmptyCover();
+    void maskSurvivesDeletedContent();
 
     void progressCaptions_data();
     void progressCaptions();
@@ -400,6 +401,28 @@ void TstOverlays::maskShowsEmptyCover()
     QVERIFY(!label->isVisible());
     QCOMPARE(mask.content(), nullptr);
     QCOMPARE(mask.geometry(), QRect(0, 0, 300, 200));
+}
+
+void TstOverlays::maskSurvivesDeletedContent()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    auto *mask = new MaskWidget(&window);
+    // A window shows a panel and deletes it itself once it is done with it.
+    auto *panel = new QLabel(QStringLiteral("panel"));
+    mask->showWidget(panel);
+    mask->hide();
+    delete panel;
+    QCOMPARE(mask->content(), nullptr);
+
+    // The reconnect notice then goes up over the same mask.
+    auto *notice = new QLabel(QStringLiteral("Wait for the device to reconnect!"));
+    mask->showWidget(notice);
+    QVERIFY(mask->isVisible());
+    QVERIFY(notice->isVisible());
+    QCOMPARE(mask->content(), notice);
+    delete mask; // takes the notice with it
 }
 
 void TstOverlays::progressCaptions_data()

@@ -3,6 +3,7 @@
 // in its middle (the reconnect notice, a save or swap panel). Callers take it
 // away by hiding it.
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -22,6 +23,8 @@ public:
 
 private:
     QWidget *m_parent;
-    QWidget *m_content = nullptr;
+    // Guarded: a window may delete a panel it showed here before the next
+    // showWidget hides it.
+    QPointer<QWidget> m_content;
     QVBoxLayout *m_layout;
 };
