@@ -139,16 +139,19 @@ bool CompStrNoCase(const QString &a, const QString &b)
 
 // ---- files ------------------------------------------------------------------
 
+QString openFailedText(const QString &path)
+{
+    // The name is outside text: fill it in, never use it as a format.
+    return QStringLiteral("Open file '%1' failed, it may be occupied by other process").arg(QFileInfo(path).fileName());
+}
+
 bool OpenFile(QFile &file, const QString &path, QIODevice::OpenMode mode, bool showMessage)
 {
     file.setFileName(path);
     if (file.open(mode))
         return true;
-    if (showMessage) {
-        // The name is outside text: fill it in, never use it as a format.
-        AfxMessageBox(QStringLiteral("Open file '%1' failed, it may be occupied by other process")
-                          .arg(QFileInfo(path).fileName()));
-    }
+    if (showMessage)
+        AfxMessageBox(openFailedText(path));
     return false;
 }
 

@@ -51,6 +51,8 @@ bool CompStrNoCase(const QString &a, const QString &b);
 // ---- files and folders ----------------------------------------------------
 // Opens file at path in mode; when showMessage is set and the open fails, tells
 // the user in the "Message" box.
+// The message shown when a file cannot be opened; the name is filled in as text.
+QString openFailedText(const QString &path);
 bool OpenFile(QFile &file, const QString &path, QIODevice::OpenMode mode, bool showMessage = true);
 bool OpenFile(QFile *file, const QString &path, QIODevice::OpenMode mode, bool showMessage = true);
 // Reads exactly length bytes from offset into buffer; false when fewer exist.

@@ -154,8 +154,7 @@ void AmxModule::auditionFile(bool selected, const QString &path)
     file.close();
     if (bytes.size() != want) {
         m_progress->hide();
-        KLEM::AfxMessageBox(QStringLiteral("Open file '%1' failed, it may be occupied by other process")
-                                .arg(info.fileName()));
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
         return;
     }
 

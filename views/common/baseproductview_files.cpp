@@ -23,12 +23,6 @@ const QString kExportKey = QStringLiteral("/Config/EXPORT_CFG");
 const QString kImportKey = QStringLiteral("/Config/IMPORT_CFG");
 const QString kGameKey = QStringLiteral("/Config/IMPORT_GAME");
 const QString kFormatError = QStringLiteral("File format error!");
-
-QString openFailedText(const QString &path)
-{
-    return QStringLiteral("Open file '%1' failed, it may be occupied by other process")
-        .arg(QFileInfo(path).fileName());
-}
 } // namespace
 
 void BaseProductView::ExportConfigFile(const QString &filter, const char *data, int length)
@@ -42,7 +36,7 @@ void BaseProductView::ExportConfigFile(const QString &filter, const char *data, 
     // failed export leaves the previous file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        KLEM::AfxMessageBox(openFailedText(path));
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
         return;
     }
     KLEM::writeConfig(kExportKey, KLEM::get_folder_from_path(path));
