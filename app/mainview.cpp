@@ -345,7 +345,10 @@ void MainView::loadDeviceView(DeviceInfo info)
 
 int MainView::sequence(int n)
 {
-    const int q = (n - 1) / 4 + 3;
-    const int b = q * q;
-    return 4 * b * (b + 1) + ((n - 1) % 4) * (2 * b + 2) + 300;
+    // 32-bit arithmetic that wraps, so that no n overflows a signed int.
+    const int32_t m = static_cast<int32_t>(static_cast<uint32_t>(n) - 1u);
+    const uint32_t q = static_cast<uint32_t>(m / 4) + 3u;
+    const uint32_t b = q * q;
+    const uint32_t r = static_cast<uint32_t>(m % 4);
+    return static_cast<int32_t>(4u * b * (b + 1u) + r * (2u * b + 2u) + 300u);
 }

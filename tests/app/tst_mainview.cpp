@@ -601,6 +601,10 @@ void TstMainView::sequenceFormula()
     QCOMPARE(MainView::sequence(8), 4 * 16 * 17 + 3 * 34 + 300);
     // Truncating division and remainder for n = 0: b = 9, remainder -1.
     QCOMPARE(MainView::sequence(0), 4 * 9 * 10 - 20 + 300);
+    // Results that leave the 32-bit range wrap (no signed overflow).
+    QCOMPARE(MainView::sequence(100000), 1962827354);
+    QCOMPARE(MainView::sequence(2147483647), 400);
+    QCOMPARE(MainView::sequence(-2147483647 - 1), 410);
 }
 
 QTEST_MAIN(TstMainView)
