@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 #include <QtMath>
@@ -35,6 +36,17 @@ inline QColor blend(const QColor &over, int alpha, const QColor &background)
     auto mix = [alpha](int o, int b) { return (o * alpha + b * (255 - alpha)) / 255; };
     return QColor(mix(over.red(), background.red()), mix(over.green(), background.green()),
                   mix(over.blue(), background.blue()));
+}
+
+// Colour of the first fully opaque pixel of a pixmap, or invalid.
+inline QColor firstOpaque(const QPixmap &pm)
+{
+    const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() == 255)
+                return img.pixelColor(x, y);
+    return QColor();
 }
 
 inline QString describe(const QColor &c)

@@ -43,16 +43,6 @@ struct Strip
     QWidget host;
     ChainBlockStrip *strip = nullptr;
 };
-
-QColor firstOpaque(const QPixmap &pm)
-{
-    const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixelColor(x, y).alpha() == 255)
-                return img.pixelColor(x, y);
-    return QColor();
-}
 } // namespace
 
 class TestBlockStrip : public QObject

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+
 using namespace PixelProbe;
 using namespace StripDrag;
 using Order = QList<uint8_t>;
@@ -86,6 +88,18 @@ struct CompactFixture
         }
         editor = new ParamAdjust(mods, &host, 0, QStringLiteral("#353535"));
         host.show();
+    }
+    // A preset with every module on and every knob at `value`, modules in
+    // `order` (module order unless given).
+    void showPreset(const std::array<uint8_t, 6> &types = {}, int16_t value = 0)
+    {
+        showPresetInOrder(Order{0, 1, 2, 3, 4, 5}, types, value);
+    }
+    void showPresetInOrder(const Order &order, const std::array<uint8_t, 6> &types = {}, int16_t value = 0)
+    {
+        const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
+        const QList<int16_t> values(knobTotal(), value);
+        editor->setPresetData(order.constData(), on, types.data(), values.constData());
     }
     ChainBlockItem *block(int m) const { return editor->m_items.at(m); }
     QList<KnobComp *> knobs(int m) const { return editor->m_effList.at(m).knobList; }
@@ -246,11 +260,7 @@ void TestChainEditors::presetShowsSilently()
 void TestChainEditors::reversedOrderThenDragToFront()
 {
     CompactFixture f;
-    const uint8_t order[6] = {5, 4, 3, 2, 1, 0};
-    const uint8_t onOff[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, onOff, types, values.constData());
+    f.showPresetInOrder(Order{5, 4, 3, 2, 1, 0});
     QTRY_COMPARE(f.block(0)->pos(), QPoint(30 + 85 * 5, 10));
 
     QSignalSpy permute(f.editor, &ChainEditor::effPermute);
@@ -292,10 +302,7 @@ void TestChainEditors::presetArrivingMidDrag()
         QTest::mouseMove(held, held->mapFromParent(QPoint(x, 10) + grab));
     QCOMPARE(int(f.block(1)->shift()), -1);
 
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order.constData(), on, types, values.constData());
+    f.showPresetInOrder(order);
 
     const QPoint drop(30 + 85 * 2 + 5, 10);
     QTest::mouseMove(held, held->mapFromParent(drop + grab));
@@ -314,11 +321,7 @@ void TestChainEditors::presetArrivingMidDrag()
 void TestChainEditors::clickOnCompactEditor()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 1, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset({{0, 1, 0, 0, 0, 0}});
     SignalLog log;
     log.watch(f.editor, this);
     clickBlock(f.block(3));
@@ -359,11 +362,8 @@ void TestChainEditors::corruptOrderShowsModuleOrder()
 {
     QFETCH(Order, order);
     CompactFixture f;
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
     QSignalSpy permute(f.editor, &ChainEditor::effPermute);
-    f.editor->setPresetData(order.constData(), on, types, values.constData());
+    f.showPresetInOrder(order);
     QCOMPARE(f.editor->m_dragList->slotList(), (Order{0, 1, 2, 3, 4, 5}));
     QCOMPARE(permute.count(), 0);
 
@@ -412,11 +412,7 @@ void TestChainEditors::selectBeforeAnyPreset()
 void TestChainEditors::switchOffAndOn()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset();
     SignalLog log;
     log.watch(f.editor, this);
 
@@ -449,11 +445,7 @@ void TestChainEditors::switchOffAndOn()
 void TestChainEditors::typeRowChoosesType()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset();
     SignalLog log;
     log.watch(f.editor, this);
     Param *panel = f.editor->m_param;
@@ -482,9 +474,9 @@ void TestChainEditors::typeRowChoosesType()
     // A view that re-reads the preset from the type signal rebuilds the rows
     // while the clicked row is still handling its release.
     connect(f.editor, &ChainEditor::effChildChange, this, [&](uint8_t m, uint8_t t) {
-        uint8_t ts[6] = {0, 0, 0, 0, 0, 0};
+        std::array<uint8_t, 6> ts{};
         ts[m] = t;
-        f.editor->setPresetData(order, on, ts, values.constData());
+        f.showPreset(ts);
     });
     clickHead(panel);
     row = panel->m_childLabels.at(2);
@@ -498,22 +490,14 @@ void TestChainEditors::typeRowChoosesType()
 void TestChainEditors::typeIndexPastTheEnd()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {9, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset({{9, 0, 0, 0, 0, 0}});
     QCOMPARE(f.editor->m_param->m_childLabel->text(), QStringLiteral("FX Wide")); // the last type
 }
 
 void TestChainEditors::moreCaptionsThanKnobs()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 2, 0, 0, 0, 0}; // module 1 type 2 names six knobs; it has two
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset({{0, 2, 0, 0, 0, 0}}); // module 1 type 2 names six knobs; it has two
     clickBlock(f.block(1));
     const QList<KnobComp *> shown = shownKnobs(f.knobs(1));
     QCOMPARE(shown.size(), 2);
@@ -523,11 +507,7 @@ void TestChainEditors::moreCaptionsThanKnobs()
 void TestChainEditors::moduleWithoutTypes()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset();
     Param *panel = f.editor->m_param;
     clickHead(panel); // open the list of module 0
     QVERIFY(panel->isListOpen());
@@ -547,11 +527,7 @@ void TestChainEditors::moduleWithoutTypes()
 void TestChainEditors::knobTurnReportsModuleAndKnob()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {1, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 10);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset({{1, 0, 0, 0, 0, 0}}, 10);
     clickBlock(f.block(3));
     SignalLog log;
     log.watch(f.editor, this);
@@ -565,11 +541,7 @@ void TestChainEditors::knobTurnReportsModuleAndKnob()
 void TestChainEditors::typeListOpensToPanelBottom()
 {
     CompactFixture f;
-    const uint8_t order[6] = {0, 1, 2, 3, 4, 5};
-    const uint8_t on[6] = {1, 1, 1, 1, 1, 1};
-    const uint8_t types[6] = {0, 0, 0, 0, 0, 0};
-    const QList<int16_t> values(f.knobTotal(), 0);
-    f.editor->setPresetData(order, on, types, values.constData());
+    f.showPreset();
     Param *panel = f.editor->m_param;
     QCOMPARE(panel->geometry(), QRect(0, 115, 900, 500 - 115));
     QCOMPARE(panel->m_listWidget->height(), 24 * 3 + 20);

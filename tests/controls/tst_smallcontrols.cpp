@@ -25,17 +25,6 @@ using namespace PixelProbe;
 
 namespace {
 const QColor kOrange(255, 170, 0);
-
-// Colour of the first fully opaque pixel of a pixmap, or invalid.
-QColor firstOpaque(const QPixmap &pm)
-{
-    const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixelColor(x, y).alpha() == 255)
-                return img.pixelColor(x, y);
-    return QColor();
-}
 } // namespace
 
 class TestSmallControls : public QObject
