@@ -7,6 +7,7 @@
 #include "core/globpath.h"
 #include "core/klemutils.h"
 #include "core/midiservice.h"
+#include "library/flieselectlist.h"
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
@@ -15,9 +16,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +60,21 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Auditions a file while the user types into the panel's search box as the
+// upload pumps events. True when the typing happened during the audition.
+template <class Panel>
+bool auditionWhileSearching(Panel *panel, const QString &path)
+{
+    bool typed = false;
+    QObject scope; // a timer that has not fired by the return must not fire later
+    QTimer::singleShot(0, &scope, [&] {
+        panel->fileList()->searchEdit()->setText(QStringLiteral("a"));
+        typed = true;
+    });
+    panel->auditionFile(true, path);
+    return typed;
 }
 
 struct PanelFixture

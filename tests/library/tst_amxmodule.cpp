@@ -394,14 +394,7 @@ void TestAmxModule::searchDuringUploadForgetsThePick()
 {
     const QString path = putFile(QStringLiteral("a.am2Data"), modelBytes(AMX_IMAGE_SIZE, 16));
     AmxModule *m = makeModule(AMX_AMP);
-    // Typed into the search box while the upload pumps events.
-    bool typed = false;
-    QTimer::singleShot(0, m, [&] {
-        m->fileList()->searchEdit()->setText(QStringLiteral("a"));
-        typed = true;
-    });
-    m->auditionFile(true, path);
-    QVERIFY(typed);
+    QVERIFY(auditionWhileSearching(m, path));
     QCOMPARE(m_fx.dev->writesAt(5, 0xA0000000).size(), 1);   // the upload itself went through
     QVERIFY(!m->isLoaded());
     m->saveButton()->click();

@@ -254,14 +254,7 @@ void TestIrModule::searchDuringUploadForgetsThePick()
 {
     const QString path = putWav(QStringLiteral("a.wav"), wavFile(44100, 3000, 9));
     IrModule *m = makeModule(true);
-    // Typed into the search box while the upload pumps events.
-    bool typed = false;
-    QTimer::singleShot(0, m, [&] {
-        m->fileList()->searchEdit()->setText(QStringLiteral("a"));
-        typed = true;
-    });
-    m->auditionFile(true, path);
-    QVERIFY(typed);
+    QVERIFY(auditionWhileSearching(m, path));
     QCOMPARE(m_fx.dev->writesAt(5, 0xA0000000).size(), 1);   // the upload itself went through
     QVERIFY(!m->isLoaded());
     m->saveButton()->click();
