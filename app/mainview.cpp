@@ -7,11 +7,11 @@
 #include "core/klemwait.h"
 #include "core/mididetect.h"
 #include "core/midiservice.h"
-#include "views/common/alerts.h"
-#include "views/common/baseproductview.h"
-#include "views/common/maskwidget.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/toast.h"
+#include "views/common/window/alerts.h"
+#include "views/common/window/baseproductview.h"
+#include "views/common/window/maskwidget.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/toast.h"
 
 #include "ui_mainview.h"
 

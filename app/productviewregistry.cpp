@@ -1,6 +1,6 @@
 #include "app/productviewregistry.h"
 
-#include "views/common/baseproductview.h"
+#include "views/common/window/baseproductview.h"
 
 ProductViewRegistry &ProductViewRegistry::instance()
 {

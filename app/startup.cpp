@@ -2,7 +2,7 @@
 
 #include "app/mainview.h"
 #include "core/globpath.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/uiseams.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,13 +9,13 @@
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
 #include "library/slotpanel.h"
-#include "views/common/alerts.h"
-#include "views/common/rangeslider.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/showsavetodevice.h"
-#include "views/common/sliderwidget.h"
-#include "views/common/toast.h"
-#include "views/common/wheeldisabledslider.h"
+#include "views/common/window/alerts.h"
+#include "views/common/controls/rangeslider.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/controls/sliderwidget.h"
+#include "views/common/window/toast.h"
+#include "views/common/controls/wheeldisabledslider.h"
 
 #include <QDebug>
 #include <QFile>

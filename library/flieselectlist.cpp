@@ -2,8 +2,8 @@
 
 #include "core/klemutils.h"
 #include "library/singleton.h"
-#include "views/common/alerts.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/alerts.h"
+#include "views/common/window/uiseams.h"
 
 #include <QCheckBox>
 #include <QDateTime>

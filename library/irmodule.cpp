@@ -7,10 +7,10 @@
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
 #include "library/slotpanel.h"
-#include "views/common/alerttype.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/showsavetodevice.h"
-#include "views/common/toast.h"
+#include "views/common/window/alerttype.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/window/toast.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

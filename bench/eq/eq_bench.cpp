@@ -3,8 +3,8 @@
 // plot width), the widget's handling of one drag move, and one full paint.
 // Prints median, mean and 99th percentile per run in microseconds.
 
-#include "views/common/eqpic.h"
-#include "views/common/eqresponse.h"
+#include "views/common/eq/eqpic.h"
+#include "views/common/eq/eqresponse.h"
 
 #include <QApplication>
 #include <QImage>

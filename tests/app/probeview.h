@@ -2,7 +2,7 @@
 // A stand-in editor window the tests register with the loader: it counts the
 // calls the main window makes into it.
 
-#include "views/common/baseproductview.h"
+#include "views/common/window/baseproductview.h"
 
 class ProbeView : public BaseProductView
 {

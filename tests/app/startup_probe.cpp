@@ -7,7 +7,7 @@
 #include "app/startup.h"
 #include "core/globpath.h"
 #include "support/virtualmidiservice.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/uiseams.h"
 
 #include <QApplication>
 #include <QTimer>

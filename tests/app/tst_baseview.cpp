@@ -6,10 +6,10 @@
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
-#include "views/common/baseproductview.h"
-#include "views/common/maskwidget.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/toast.h"
+#include "views/common/window/baseproductview.h"
+#include "views/common/window/maskwidget.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/toast.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -11,9 +11,9 @@
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
-#include "views/common/maskwidget.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/maskwidget.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/uiseams.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -2,11 +2,11 @@
 // progress overlay.
 
 #include "core/progressnotify.h"
-#include "views/common/alerts.h"
-#include "views/common/maskwidget.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/toast.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/alerts.h"
+#include "views/common/window/maskwidget.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/toast.h"
+#include "views/common/window/uiseams.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

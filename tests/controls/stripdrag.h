@@ -1,7 +1,7 @@
 #pragma once
 // Drives a chain strip block with real mouse events.
 
-#include "views/common/chainblockitem.h"
+#include "views/common/chain/chainblockitem.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "pixelprobe.h"
 #include "stripdrag.h"
 
-#include "views/common/draglistwidget.h"
-#include "views/common/xrvdraglistwidget.h"
+#include "views/common/chain/draglistwidget.h"
+#include "views/common/chain/xrvdraglistwidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>

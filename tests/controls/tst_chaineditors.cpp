@@ -4,11 +4,11 @@
 #include "pixelprobe.h"
 #include "stripdrag.h"
 
-#include "views/common/clickablelabel.h"
-#include "views/common/iconswitchbutton.h"
-#include "views/common/knobcomp.h"
-#include "views/common/paramadj.h"
-#include "views/common/paramadjust.h"
+#include "views/common/controls/clickablelabel.h"
+#include "views/common/controls/iconswitchbutton.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/chain/paramadj.h"
+#include "views/common/chain/paramadjust.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

@@ -1,7 +1,7 @@
 // Effect-type records and the knob list builder.
 
-#include "views/common/effinfo.h"
-#include "views/common/knobcomp.h"
+#include "views/common/chain/effinfo.h"
+#include "views/common/controls/knobcomp.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Line-wrapping layout of the knob panels.
 
-#include "views/common/flowlayout.h"
+#include "views/common/controls/flowlayout.h"
 
 #include <QLabel>
 #include <QTest>

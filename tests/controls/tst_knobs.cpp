@@ -3,8 +3,8 @@
 
 #include "pixelprobe.h"
 
-#include "views/common/knobcomp.h"
-#include "views/common/sectionknobcomp.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/controls/sectionknobcomp.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -3,13 +3,13 @@
 
 #include "pixelprobe.h"
 
-#include "views/common/centerwidget.h"
-#include "views/common/clickablelabel.h"
-#include "views/common/iconswitchbutton.h"
-#include "views/common/rangeslider.h"
-#include "views/common/sliderwidget.h"
-#include "views/common/switchbutton.h"
-#include "views/common/wheeldisabledslider.h"
+#include "views/common/window/centerwidget.h"
+#include "views/common/controls/clickablelabel.h"
+#include "views/common/controls/iconswitchbutton.h"
+#include "views/common/controls/rangeslider.h"
+#include "views/common/controls/sliderwidget.h"
+#include "views/common/controls/switchbutton.h"
+#include "views/common/controls/wheeldisabledslider.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // and sizes or values the plot cannot show.
 
 #include "eqreference.h"
-#include "views/common/eqpic.h"
+#include "views/common/eq/eqpic.h"
 
 #include <QApplication>
 #include <QImage>

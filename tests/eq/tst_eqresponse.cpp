@@ -3,7 +3,7 @@
 // computed.
 
 #include "eqreference.h"
-#include "views/common/eqresponse.h"
+#include "views/common/eq/eqresponse.h"
 
 #include <QtTest>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // one coloured line per message in a text view.
 
 #include "core/cusbconnect.h"
-#include "core/midimonitor.h"
+#include "views/common/dialogs/midimonitor.h"
 #include "support/virtualmidiservice.h"
 
 #include <QPlainTextEdit>

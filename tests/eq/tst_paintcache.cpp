@@ -1,7 +1,7 @@
 // The pen cache the EQ curve paints with, and the icon font.
 
 #include "core/cglobaldata.h"
-#include "core/fontawesomeicons.h"
+#include "views/common/controls/fontawesomeicons.h"
 
 #include <QFontDatabase>
 #include <QPen>

@@ -3,7 +3,7 @@
 
 #include "viewfixture.h"
 
-#include "views/common/gamerecord.h"
+#include "views/common/window/gamerecord.h"
 
 #include <QFile>
 #include <QtTest>

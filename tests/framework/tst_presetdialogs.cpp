@@ -1,13 +1,13 @@
 // The preset panels on their own: name limits, what OK and Cancel emit and
 // hide, caption updates, and the game record layout.
 
-#include "views/common/centerwidget.h"
-#include "views/common/gamerecord.h"
-#include "views/common/nameinputwidget.h"
-#include "views/common/savetodialog.h"
-#include "views/common/showsavetodevice.h"
-#include "views/common/showswapdialog.h"
-#include "views/common/swapdialog.h"
+#include "views/common/window/centerwidget.h"
+#include "views/common/window/gamerecord.h"
+#include "views/common/dialogs/nameinputwidget.h"
+#include "views/common/dialogs/savetodialog.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/dialogs/showswapdialog.h"
+#include "views/common/dialogs/swapdialog.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 
 #include "viewfixture.h"
 
-#include "views/common/showsavetodevice.h"
-#include "views/common/showswapdialog.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/dialogs/showswapdialog.h"
 
 #include <QComboBox>
 #include <QLabel>

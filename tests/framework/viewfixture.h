@@ -10,10 +10,10 @@
 #include "core/progressnotify.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
-#include "views/common/baseproductview.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/toast.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/baseproductview.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/toast.h"
+#include "views/common/window/uiseams.h"
 
 #include <QEvent>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/uiseams.h"
 
 #include <QByteArray>
 #include <QDir>

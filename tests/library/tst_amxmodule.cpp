@@ -7,12 +7,12 @@
 #include "library/singleton.h"
 #include "core/deviceinfo.h"
 #include "panelfixture.h"
-#include "views/common/rangeslider.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/wheeldisabledslider.h"
-#include "views/common/showsavetodevice.h"
-#include "views/common/sliderwidget.h"
-#include "views/common/toast.h"
+#include "views/common/controls/rangeslider.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/controls/wheeldisabledslider.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/controls/sliderwidget.h"
+#include "views/common/window/toast.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "library/flieselectlist.h"
 #include "core/klemutils.h"
-#include "views/common/uiseams.h"
+#include "views/common/window/uiseams.h"
 
 #include <QtTest>
 

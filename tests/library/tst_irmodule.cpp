@@ -6,9 +6,9 @@
 #include "library/irmodule.h"
 #include "library/singleton.h"
 #include "panelfixture.h"
-#include "views/common/showprogressdialog.h"
-#include "views/common/showsavetodevice.h"
-#include "views/common/toast.h"
+#include "views/common/window/showprogressdialog.h"
+#include "views/common/dialogs/showsavetodevice.h"
+#include "views/common/window/toast.h"
 #include "wavfixture.h"
 
 #include <QtTest>

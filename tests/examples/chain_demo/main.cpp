@@ -1,9 +1,9 @@
 // Both chain editors with made-up modules. Every signal they emit is printed,
 // so dragging, clicking and turning can be checked by hand.
 
-#include "views/common/knobcomp.h"
-#include "views/common/paramadj.h"
-#include "views/common/paramadjust.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/chain/paramadj.h"
+#include "views/common/chain/paramadjust.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,7 +1,7 @@
 // A window with the EQ curve and four bands to drag by hand; the last value
 // each drag reports is shown below the curve.
 
-#include "views/common/eqpic.h"
+#include "views/common/eq/eqpic.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "demoproductview.h"
 
-#include "views/common/toast.h"
+#include "views/common/window/toast.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // program: title, a note, and one button that sends an edit, so connecting,
 // sending and the reconnect cover can be tried.
 
-#include "views/common/baseproductview.h"
+#include "views/common/window/baseproductview.h"
 
 class QLabel;
 

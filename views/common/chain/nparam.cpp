@@ -1,0 +1,49 @@
+#include "views/common/chain/nparam.h"
+
+#include "views/common/controls/knobcomp.h"
+
+#include <QSignalBlocker>
+
+NParam::NParam(const EffInfo &eff, QWidget *parent)
+    : ChainPanel(parent, QStringLiteral("#353535"))
+    , m_eff(eff)
+{
+}
+
+void NParam::setEff(const EffInfo &eff, int type)
+{
+    hideModuleKnobs();
+    m_eff = eff;
+    showModule(type);
+}
+
+QStringList NParam::typeNames() const
+{
+    QStringList names;
+    for (const EffChildInfo &child : m_eff.childList)
+        names.append(child.name);
+    return names;
+}
+
+QStringList NParam::captionsOf(int type) const
+{
+    return m_eff.childList.value(type).knobNames;
+}
+
+bool NParam::applyType(int type, int i, KnobComp *knob)
+{
+    const EffChildInfo &child = m_eff.childList.at(type);
+    // A record built field by field may hold shorter lists; the usual defaults fill in.
+    {
+        // The dial may be clamped into the new range; nothing of that may reach the device.
+        const QSignalBlocker blocker(knob);
+        if (knob->m_rangeEnable)
+            knob->setRange(child.mins.value(i, 0), child.maxs.value(i, 100));
+    }
+    const short step = child.steps.value(i, 1);
+    knob->setSingleStep(step);
+    knob->setPageStep(step);
+    knob->m_textFun = child.textFuns.value(i);
+    knob->m_changeFun = child.changeFuns.value(i);
+    return child.visibles.value(i, 1) != 0;
+}

@@ -1,6 +1,0 @@
-#include "views/common/dragitem.h"
-
-DragItem::DragItem(uint8_t slot, const ChainEffInfo &eff, bool selected, bool on, QWidget *parent, bool draggable)
-    : ChainBlockItem(slot, eff.name, eff.color, selected, on, parent, draggable, 75)
-{
-}
