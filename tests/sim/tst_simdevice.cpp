@@ -140,6 +140,7 @@ private slots:
     void storeCommandsFillNameTables();
     void refreshDoesNotTouchDsNames();
     void selectPreset();
+    void familyWriteAndReadHooks();
     void presetNameTableFollowsRecords();
     void portIndicesShiftOnUnplug();
     void replugGivesNewPorts();
@@ -422,6 +423,41 @@ void TestSimDevice::refreshDoesNotTouchDsNames()
     host.send(readPacket(5, 0xA0000000u, 28));
     const QByteArray data = host.reply().mid(14, 28);
     QCOMPARE(data, QByteArray("DS 1").append(QByteArray(10, '\0')) + QByteArray("DS 2").append(QByteArray(10, '\0')));
+}
+
+void TestSimDevice::familyWriteAndReadHooks()
+{
+    VirtualMidiService midi;
+    SimProfile profile = SimProfile::generic();
+    QList<quint32> hooked;
+    profile.onWrite = [&](SimDevice &, int space, quint32 address, const QByteArray &) {
+        hooked.append(address);
+        return space == 4 && address == 0x70100000u ? 1 : -1; // refuse this one, leave the rest
+    };
+    profile.onRead = [](SimDevice &, int space, quint32 address, quint32, QByteArray &data) {
+        if (space != 4 || address != 0x70100000u)
+            return false;
+        data = hex("AB"); // shorter than asked: padded with zeros
+        return true;
+    };
+    SimDevice dev(midi, QStringLiteral("DE300_55"), profile);
+    Host host(midi, dev);
+
+    host.send(writePacket(4, 0x70100000u, hex("01")));
+    QCOMPARE(host.reply(), kAck1);
+    QCOMPARE(dev.memory(4, 0x70100000u, 1), hex("00")); // the hook answered: nothing written
+    host.clear();
+    host.send(writePacket(4, 0x10000000u, hex("07")));
+    QCOMPARE(host.reply(), kAck0);
+    QCOMPARE(dev.memory(4, 0x10000000u, 1), hex("07")); // left to the generic write
+    QCOMPARE(hooked, (QList<quint32>{0x70100000u, 0x10000000u}));
+
+    host.clear();
+    host.send(readPacket(4, 0x70100000u, 3));
+    QCOMPARE(host.reply().mid(14, 3), hex("AB 00 00"));
+    host.clear();
+    host.send(readPacket(4, 0x10000000u, 1));
+    QCOMPARE(host.reply().mid(14, 1), hex("07"));
 }
 
 void TestSimDevice::selectPreset()

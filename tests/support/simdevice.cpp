@@ -492,6 +492,11 @@ QByteArray SimDevice::handle(SimRequest &r)
     case CmdWrite: {
         if (!spaceOk)
             break;
+        if (m_profile.onWrite) {
+            const int code = m_profile.onWrite(*this, r.space, r.address, r.data);
+            if (code >= 0)
+                return ack(quint8(code));
+        }
         if (r.length == 0) {
             if (r.space == 4 && r.address == kCommit) {
                 m_committed = readMem(4, 0, m_profile.presetTableSize());
@@ -558,7 +563,9 @@ QByteArray SimDevice::handle(SimRequest &r)
         if (r.length > 0x100000)
             return ack(1);
         QByteArray data;
-        if (r.space == 4 && r.address >= kPresetNames && m_profile.presetNameCount > 0) {
+        if (m_profile.onRead && m_profile.onRead(*this, r.space, r.address, r.length, data)) {
+            data = data.leftJustified(qsizetype(r.length), '\0', true);
+        } else if (r.space == 4 && r.address >= kPresetNames && m_profile.presetNameCount > 0) {
             const QByteArray table = presetNameTableLocked();
             const quint64 off = r.address - kPresetNames;
             data = table.mid(qsizetype(std::min<quint64>(off, quint64(table.size()))), r.length);

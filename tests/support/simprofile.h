@@ -58,6 +58,12 @@ struct SimProfile
     std::function<void(SimDevice &)> onRestoreGlobal;
     // Fills the starting memory; empty: SimDevice::fillPlausible.
     std::function<void(SimDevice &)> onInitialContents;
+    // Family behaviour for writes and reads, tried before the generic
+    // handling (zero-length commits and stores included). onWrite returns the
+    // acknowledgement code to send, or -1 to leave the write to the generic
+    // code. onRead fills data and returns true when it answers the read.
+    std::function<int(SimDevice &, int space, quint32 address, const QByteArray &data)> onWrite;
+    std::function<bool(SimDevice &, int space, quint32 address, quint32 length, QByteArray &data)> onRead;
 
     int presetTableSize() const { return presetTableHead + presetCount * presetRecordSize + presetTableTrailer; }
     quint32 presetAddress(int n) const { return quint32(presetTableHead + n * presetRecordSize); }

@@ -9,6 +9,7 @@
 #include "demoproductview.h"
 #include "simcontrol.h"
 #include "support/simdevice.h"
+#include "support/simfamilies.h"
 #include "support/virtualmidiservice.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
     options.instanceKey = QStringLiteral("k-torv-sim-ApplicationKey");
     options.beforeMainView = [&] {
         for (const QString &identity : identities)
-            devices.push_back(std::make_unique<SimDevice>(midi, identity));
+            devices.push_back(std::make_unique<SimDevice>(midi, identity, SimFamilies::forIdentity(identity)));
         registerFamilyViews();
         ProductViewRegistry &registry = ProductViewRegistry::instance();
         for (int code = 0; code <= 9; ++code) {
