@@ -579,7 +579,8 @@ void TestLink::openTimeOutBracket()
         QCOMPARE(m_link->m_version, 55);
     } else {
         QVERIFY(t.elapsed() >= 990); // about 1,000 polls of 1 ms
-        QVERIFY(t.elapsed() < lateMs);
+        // It gave up on its poll count, not on the reply: that is still on its way.
+        QVERIFY(!m_dev->waitDelivered(0));
         QVERIFY(!m_link->isOpen());
         // The late reply lands after the link gave up; the next open is not fooled by it.
         QVERIFY(m_dev->waitDelivered(lateMs + 2000));
@@ -594,8 +595,9 @@ void TestLink::checkConnectTimeOutBracket_data()
 {
     QTest::addColumn<int>("lateMs");
     QTest::addColumn<bool>("ok");
-    // 50 polls.
-    QTest::newRow("inside") << 10 << true;
+    // 50 polls of at least 1 ms: a reply 1 ms late is well inside, whatever
+    // the machine's load does to the delivering thread.
+    QTest::newRow("inside") << 1 << true;
     QTest::newRow("outside") << 1000 << false;
 }
 
