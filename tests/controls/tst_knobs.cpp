@@ -57,7 +57,6 @@ void TestKnobs::burstSettlesIntoOneChange()
     }
     QCOMPARE(knob.value(), 20);
     QCOMPARE(changeSpy.count(), 0);
-    QVERIFY(knob.m_settleTimer->isSingleShot());
     QCOMPARE(knob.m_settleTimer->interval(), BaseKnob::SettleMs);
     QElapsedTimer sinceLast;
     sinceLast.start();

@@ -559,31 +559,33 @@ void TestLink::midiErrors()
 
 void TestLink::openTimeOutBracket_data()
 {
-    QTest::addColumn<int>("lateMs");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("answered");
     // The identity wait is 1,000 polls of at least 1 ms each.
-    QTest::newRow("inside") << 600 << true;
-    QTest::newRow("outside") << 4000 << false;
+    QTest::newRow("inside") << true;
+    QTest::newRow("outside") << false;
 }
 
 void TestLink::openTimeOutBracket()
 {
-    QFETCH(int, lateMs);
-    QFETCH(bool, ok);
-    m_dev->addFault(SimFault::late(lateMs));
+    QFETCH(bool, answered);
     QElapsedTimer t;
     t.start();
-    QCOMPARE(m_link->open(m_dev->portPair(), true), ok);
-    if (ok) {
-        QVERIFY(t.elapsed() >= lateMs);
+    if (answered) {
+        // 600 ms late is inside the wait however slowly the polls run.
+        m_dev->addFault(SimFault::late(600));
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+        QVERIFY(t.elapsed() >= 600);
         QCOMPARE(m_link->m_version, 55);
     } else {
+        m_dev->addFault(SimFault::silence());
+        QVERIFY(!m_link->open(m_dev->portPair(), true));
         QVERIFY(t.elapsed() >= 990); // about 1,000 polls of 1 ms
-        // It gave up on its poll count, not on the reply: that is still on its way.
-        QVERIFY(!m_dev->waitDelivered(0));
         QVERIFY(!m_link->isOpen());
-        // The late reply lands after the link gave up; the next open is not fooled by it.
-        QVERIFY(m_dev->waitDelivered(lateMs + 2000));
+        // The reply turns up after the link gave up; the next open is not fooled by it.
+        QByteArray stale = SimDevice::identityBytes(QStringLiteral("DE300_55"));
+        stale.append(QByteArray(11, '\0'));
+        m_dev->transmitPacket(SimCodec::packet(SimCodec::CmdIdentity, stale));
+        QVERIFY(m_dev->waitDelivered(5000));
         m_dev->setIdentityText(QStringLiteral("DE300_56"));
         QVERIFY(m_link->open(m_dev->portPair(), true));
         QCOMPARE(m_link->m_version, 56);
