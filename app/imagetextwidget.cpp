@@ -16,7 +16,9 @@ const char *const kIdleStyle = " color:#c0c0c0;font-size: 24px; font-weight: bol
 ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QWidget *parent)
     : QWidget(parent)
     , m_picPath(picPath)
+    , m_name(name)
 {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_image = new QLabel(this);
     m_image->setAlignment(Qt::AlignCenter);
     m_image->setStyleSheet(QStringLiteral("border-top-left-radius:10px;border-top-right-radius:10px"));
@@ -27,6 +29,11 @@ ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QW
     m_text = new QLabel(name, this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
+    // The row gives every tile the same width; a long name is elided to it
+    // instead of widening its tile.
+    m_text->setMinimumWidth(1);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_text->installEventFilter(this);
     m_text->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;border-bottom-left-radius:10px;"
                                          "border-bottom-right-radius:10px"));
 
@@ -34,7 +41,8 @@ ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QW
     layout->addWidget(m_image, 3);
     layout->addWidget(m_text, 1);
 
-    setAttribute(Qt::WA_StyledBackground, true);
+    // Painted as a plain widget: the sheet reaches the two labels, which draw
+    // the rounded panels; the tile itself draws nothing.
     setStyleSheet(QStringLiteral("background-color: rgba(36,36,36,210);"));
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -43,7 +51,29 @@ ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QW
 
 QString ImageTextWidget::text() const
 {
+    return m_name;
+}
+
+QString ImageTextWidget::shownText() const
+{
     return m_text->text();
+}
+
+void ImageTextWidget::elideName()
+{
+    const QString shown = m_text->fontMetrics().elidedText(m_name, Qt::ElideRight, m_text->contentsRect().width());
+    if (shown != m_text->text())
+        m_text->setText(shown);
+    setToolTip(shown == m_name ? QString() : m_name);
+}
+
+bool ImageTextWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The hover styles are style sheets; each one polishes the label anew.
+    if (watched == m_text && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+                              || event->type() == QEvent::StyleChange))
+        elideName();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ImageTextWidget::hasPicture() const

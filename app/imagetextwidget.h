@@ -13,13 +13,16 @@ public:
     ImageTextWidget(const QString &picPath, const QString &name, QWidget *parent = nullptr);
 
     QString picPath() const { return m_picPath; }
+    // The full name; shownText() is what fits the tile (elided at the end).
     QString text() const;
+    QString shownText() const;
     bool hasPicture() const;
 
 signals:
     void connectClick();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -31,8 +34,10 @@ private:
     void showPicture();
     void setHover(bool hover);
     void syncHoverWithCursor();
+    void elideName();
 
     QString m_picPath;
+    QString m_name;
     QLabel *m_image;
     QLabel *m_text;
     bool m_hover = false;

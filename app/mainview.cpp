@@ -1,23 +1,22 @@
 #include "app/mainview.h"
 
 #include "app/imagetextwidget.h"
+#include "app/portdiscovery.h"
 #include "app/productviewregistry.h"
 #include "core/cusbconnect.h"
-#include "core/devicecatalog.h"
 #include "core/klemwait.h"
 #include "core/mididetect.h"
-#include "core/midiservice.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/baseproductview.h"
+#include "views/common/window/fittextlabel.h"
 #include "views/common/window/maskwidget.h"
-#include "views/common/window/showprogressdialog.h"
 #include "views/common/window/toast.h"
 
 #include "ui_mainview.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
@@ -28,6 +27,8 @@ namespace {
 std::atomic<bool> s_resetDetect{false};
 
 const char *const kBigLabelStyle = "color: white; font-size: 44px; font-weight: bold;";
+constexpr int kBigLabelPixels = 44;
+constexpr int kWaitingLabelPixels = 35;
 
 const QString kXrvFirmwareNote = QStringLiteral(
     "Note: Please ensure that your machine belongs to version 55 or 55+ firmware in order to use the software "
@@ -48,15 +49,6 @@ QString formStyleSheet()
     return sheet;
 }
 
-bool transferShowsProgress()
-{
-    const QList<QWidget *> widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets) {
-        if (auto *p = qobject_cast<ShowProgressDialog *>(w); p && p->isVisible())
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 MainView::MainView(QWidget *parent, Qt::WindowFlags flags)
@@ -74,6 +66,7 @@ MainView::MainView(QWidget *parent, Qt::WindowFlags flags)
     init_thread();
     initView();
     m_usbConnect = std::make_unique<CUSBConnect>();
+    m_discovery = std::make_unique<PortDiscovery>(*m_usbConnect);
 }
 
 MainView::~MainView()
@@ -102,12 +95,13 @@ void MainView::initView()
     m_deviceLayout->setSpacing(30);
     m_deviceLayout->setContentsMargins(30, 40, 30, 40);
 
-    m_lblOtaVerify = new QLabel(QStringLiteral("Verify ota file..."));
-    m_lblOtaVerify->setStyleSheet(QLatin1String(kBigLabelStyle));
-    m_lblOtaVerify->setAlignment(Qt::AlignCenter);
-    m_lblOtaUpgrade = new QLabel(QStringLiteral("Ota upgrade in progress..."));
-    m_lblOtaUpgrade->setStyleSheet(QLatin1String(kBigLabelStyle));
-    m_lblOtaUpgrade->setAlignment(Qt::AlignCenter);
+    m_lblOtaVerify = new FitTextLabel(QStringLiteral("Verify ota file..."), QLatin1String(kBigLabelStyle),
+                                      kBigLabelPixels);
+    m_lblOtaUpgrade = new FitTextLabel(QStringLiteral("Ota upgrade in progress..."), QLatin1String(kBigLabelStyle),
+                                       kBigLabelPixels);
+    // The window has a fixed size: the waiting text is fitted once.
+    FitTextLabel::fitToWidth(lbl_waitDeviceConnect, kWaitingLabelPixels,
+                             lbl_waitDeviceConnect->width() - 2 * FitTextLabel::kSideMargin);
 
     m_mask = new MaskWidget(this);
     m_toast = new Toast(this);
@@ -115,7 +109,7 @@ void MainView::initView()
 
 uint32_t MainView::portPair(const DeviceInfo &info)
 {
-    return (static_cast<uint32_t>(info.outPort) << 16) | (static_cast<uint32_t>(info.inPort) & 0xFFFFu);
+    return PortDiscovery::portPair(info.inPort, info.outPort);
 }
 
 QList<ImageTextWidget *> MainView::tiles() const
@@ -135,17 +129,13 @@ bool MainView::waitingLabelVisible() const
 
 bool MainView::rescanMustWait() const
 {
-    if (m_scanning || m_ticking || m_building)
+    // The link says itself when an exchange is under way: a long transfer
+    // pumping events between its blocks, or a message box it opened.
+    if (m_scanning || m_ticking || m_building || m_usbConnect->isBusy())
         return true;
-    if (m_productView) {
-        // A dialog running inside the editor window (a question whose job is
-        // under way, the link's "Message" box mid-exchange) sits on top of a
-        // device exchange or may start one.
-        if (QThread::currentThread()->loopLevel() > m_editorLoopLevel)
-            return true;
-    }
-    // A long transfer pumps events between its blocks while its overlay shows.
-    return transferShowsProgress();
+    // A dialog running inside the editor window (a question whose job is
+    // under way) sits on top of a device exchange or may start one.
+    return m_productView && QThread::currentThread()->loopLevel() > m_editorLoopLevel;
 }
 
 void MainView::timerEvent(QTimerEvent *event)
@@ -165,6 +155,16 @@ void MainView::timerEvent(QTimerEvent *event)
     m_ticking = false;
 }
 
+void MainView::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would reject the dialog and end the whole program with it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void MainView::followCurrentDevice()
 {
     if (m_currentDevice.deviceName.isEmpty())
@@ -175,12 +175,7 @@ void MainView::followCurrentDevice()
         if (entry.deviceName != m_currentDevice.deviceName)
             continue;
         m_usbConnect->close();
-        bool opened = false;
-        try {
-            opened = m_usbConnect->open(portPair(entry), true);
-        } catch (const MidiError &) {
-            opened = false;
-        }
+        const bool opened = m_usbConnect->open(portPair(entry), true);
         // A pair that does not answer is no way back to the device; the link
         // then still holds the version of whatever it last opened.
         if (!opened)
@@ -197,6 +192,7 @@ void MainView::followCurrentDevice()
     QPointer<BaseProductView> view = m_productView;
     if (found) {
         view->m_mask->hide();
+        view->setEnabled(true);
         if (!view->m_connected) {
             view->m_connected = true;
             view->ConnectStateChange();
@@ -204,6 +200,9 @@ void MainView::followCurrentDevice()
         lbl_waitDeviceConnect->hide();
     } else {
         view->m_mask->showWidget(view->m_lblReconnect);
+        // The cover stops the mouse; the keyboard must not reach a control
+        // under it either.
+        view->setEnabled(false);
         if (view->m_connected) {
             view->m_connected = false;
             view->ConnectStateChange();
@@ -216,40 +215,11 @@ void MainView::getPortInfo()
 {
     m_deviceList.clear();
     m_scanning = true;
-    QString failure;
-    try {
-        std::unique_ptr<MidiIn> in = midiService()->createIn("RtMidi Input Client", 100);
-        std::unique_ptr<MidiOut> out = midiService()->createOut("RtMidi Output Client");
-        const unsigned inputs = in->getPortCount();
-        const unsigned outputs = out->getPortCount();
-        for (unsigned i = 0; i < inputs; ++i) {
-            const std::string inName = in->getPortName(i);
-            for (unsigned o = 0; o < outputs; ++o) {
-                if (out->getPortName(o) != inName)
-                    continue;
-                m_usbConnect->close();
-                DeviceInfo probe;
-                probe.inPort = static_cast<int>(i);
-                probe.outPort = static_cast<int>(o);
-                if (m_usbConnect->open(portPair(probe), true)) {
-                    const int row = KLEM::CompDeviceName(m_usbConnect->m_deviceName);
-                    if (row >= 0) {
-                        DeviceInfo found = KLEM::deviceCatalogRow(row);
-                        found.inPort = probe.inPort;
-                        found.outPort = probe.outPort;
-                        found.version = m_usbConnect->m_version;
-                        m_deviceList.append(found);
-                    }
-                }
-                m_usbConnect->close();
-            }
-        }
-    } catch (const MidiError &e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (!failure.isNull()) {
-        // The temporary clients are gone by now; the list keeps what was found.
-        KLEM::AfxMessageBox(failure);
+    const PortDiscovery::Result result = m_discovery->scan();
+    m_deviceList = result.devices;
+    if (result.failed) {
+        // The list keeps what was found before the error; the label stays.
+        KLEM::AfxMessageBox(result.error);
         m_scanning = false;
         return;
     }
@@ -276,20 +246,15 @@ void MainView::updateView()
                 return;
             connectDevice(m_deviceList.at(i));
         }, Qt::QueuedConnection);
-        m_deviceLayout->addWidget(tile);
+        // Equal stretch and no width of their own: the row is shared evenly.
+        m_deviceLayout->addWidget(tile, 1);
     }
 }
 
 void MainView::connectDevice(DeviceInfo info)
 {
-    bool opened = false;
-    try {
-        m_usbConnect->close();
-        opened = m_usbConnect->open(portPair(info), true);
-    } catch (const MidiError &) {
-        return;
-    }
-    if (!opened) {
+    m_usbConnect->close();
+    if (!m_usbConnect->open(portPair(info), true)) {
         KLEM::AlertMsg(ALERT_ERR, QStringLiteral("Failed to connect to the device correctly"), QStringLiteral("Hint"));
         return;
     }

@@ -16,6 +16,7 @@ class BaseProductView;
 class ImageTextWidget;
 class MaskWidget;
 class MidiDeviceDetect;
+class PortDiscovery;
 class Toast;
 class QHBoxLayout;
 class QLabel;
@@ -33,7 +34,7 @@ public:
 
     void init_thread();
     void initView();
-    // The scan: probes every same-named input/output pair with the link.
+    // The scan (PortDiscovery) into the device list, and the waiting label.
     void getPortInfo();
     // Rebuilds the tiles from the last scan.
     void updateView();
@@ -59,6 +60,7 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // A rescan closes and reopens the shared link; it must wait while something
@@ -70,6 +72,7 @@ private:
     QLabel *lbl_waitDeviceConnect = nullptr;
     QWidget *w_deviceList = nullptr;
     std::unique_ptr<CUSBConnect> m_usbConnect;
+    std::unique_ptr<PortDiscovery> m_discovery;
     QList<DeviceInfo> m_deviceList;
     QHBoxLayout *m_deviceLayout = nullptr;
     QLabel *m_lblOtaVerify = nullptr;

@@ -1,6 +1,7 @@
 #include "core/cmiditranfer.h"
 #include "core/klemwait.h"
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 
@@ -120,6 +121,25 @@ void CMIDITranfer::CloseMidiIn()
 void CMIDITranfer::clear_midi_in_buffer()
 {
     m_ring.Clear();
+}
+
+unsigned CMIDITranfer::drainUntilQuiet(unsigned quietMs, unsigned maxMs)
+{
+    using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
+    clock::time_point lastArrival = start;
+    unsigned dropped = 0;
+    for (;;) {
+        if (const uint32_t n = m_ring.length()) {
+            m_ring.Clear();
+            dropped += n;
+            lastArrival = clock::now();
+        }
+        const clock::time_point now = clock::now();
+        if (now - lastArrival >= std::chrono::milliseconds(quietMs) || now - start >= std::chrono::milliseconds(maxMs))
+            return dropped;
+        KLEM::Sleep(1);
+    }
 }
 
 unsigned CMIDITranfer::write(const uint8_t *packet, unsigned length)

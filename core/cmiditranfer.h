@@ -34,6 +34,9 @@ public:
     void CloseMidiIn();
 
     void clear_midi_in_buffer();
+    // Drops incoming bytes until none came for quietMs, or maxMs passed;
+    // returns how many were dropped. Processes no events.
+    unsigned drainUntilQuiet(unsigned quietMs, unsigned maxMs);
 
     // Frames and sends one packet; the length on success, 0 on failure.
     unsigned write(const uint8_t *packet, unsigned length);

@@ -18,6 +18,20 @@ void postProgress(QObject *receiver, EProgressType type, int value)
 }
 } // namespace
 
+// Counts nesting: a handler run by a transfer's event pumping may itself talk
+// to the device through the same link.
+class CUSBConnect::BusyScope
+{
+public:
+    explicit BusyScope(CUSBConnect &link) : m_link(link) { ++m_link.m_busy; }
+    ~BusyScope() { --m_link.m_busy; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    CUSBConnect &m_link;
+};
+
 CUSBConnect::CUSBConnect()
     : m_rx(new uint8_t[RX_BUFFER_SIZE]()),
       m_tx(new uint8_t[TX_BUFFER_SIZE]()),
@@ -30,6 +44,7 @@ CUSBConnect::~CUSBConnect() = default;
 
 bool CUSBConnect::open(uint32_t portPair, bool unused)
 {
+    const BusyScope busy(*this);
     if (!m_port.open(portPair, USB_MODE_SYSEX_8BIT, unused)) {
         m_port.close();
         return false;
@@ -85,6 +100,7 @@ void CUSBConnect::parseIdentity(const QByteArray &identity, QString &name, int &
 
 bool CUSBConnect::get_device_name_and_version(QByteArray &identity, unsigned polls)
 {
+    const BusyScope busy(*this);
     if (!send_query_request(QUERY_NAME_VERSION))
         return false;
     unsigned got = 0;
@@ -96,6 +112,7 @@ bool CUSBConnect::get_device_name_and_version(QByteArray &identity, unsigned pol
 
 bool CUSBConnect::check_connect()
 {
+    const BusyScope busy(*this);
     if (!isOpen())
         return false;
     QByteArray identity;
@@ -105,6 +122,7 @@ bool CUSBConnect::check_connect()
 bool CUSBConnect::flash_write(EFlashType type, uint32_t address, const uint8_t *data, uint32_t length,
                               QObject *progress)
 {
+    const BusyScope busy(*this);
     if (length == 0)
         return true;
     const uint32_t blocks = uint32_t((uint64_t(length) + m_packetSize - 1) / m_packetSize);
@@ -126,6 +144,7 @@ bool CUSBConnect::flash_write(EFlashType type, uint32_t address, const uint8_t *
 bool CUSBConnect::flash_read(EFlashType type, uint32_t address, uint8_t *buffer, uint32_t length,
                              QObject *progress)
 {
+    const BusyScope busy(*this);
     if (length == 0)
         return true;
     const uint32_t blocks = uint32_t((uint64_t(length) + FLASH_READ_BLOCK - 1) / FLASH_READ_BLOCK);
@@ -154,6 +173,7 @@ bool CUSBConnect::flash_read(EFlashType type, uint32_t address, uint8_t *buffer,
 bool CUSBConnect::flash_erase_and_write(EFlashType type, uint32_t address, const uint8_t *data, uint32_t length,
                                         QObject *progress)
 {
+    const BusyScope busy(*this);
     // Counted in 32 bits: a 16-bit count would wrap on large images.
     const uint32_t sectors = uint32_t((uint64_t(length) + FLASH_ERASE_SECTOR - 1) / FLASH_ERASE_SECTOR);
     for (uint32_t i = 0; i < sectors; ++i) {
@@ -167,6 +187,7 @@ bool CUSBConnect::flash_erase_and_write(EFlashType type, uint32_t address, const
 
 bool CUSBConnect::flash_save_0(EFlashType type, uint32_t address)
 {
+    const BusyScope busy(*this);
     if (!send_save_0(type, address))
         return false;
     uint8_t code = 0xFF;
@@ -175,6 +196,7 @@ bool CUSBConnect::flash_save_0(EFlashType type, uint32_t address)
 
 bool CUSBConnect::flash_erase(EFlashType type, uint32_t address)
 {
+    const BusyScope busy(*this);
     if (!send_flash_erase_request(type, address))
         return false;
     uint8_t code = 0xFF;
@@ -183,6 +205,7 @@ bool CUSBConnect::flash_erase(EFlashType type, uint32_t address)
 
 bool CUSBConnect::flash_checksum(EFlashType type, uint32_t address, uint32_t length, uint16_t &sum)
 {
+    const BusyScope busy(*this);
     if (!send_flash_checksum_request(type, address, length))
         return false;
     uint8_t space = 0;
@@ -193,6 +216,7 @@ bool CUSBConnect::flash_checksum(EFlashType type, uint32_t address, uint32_t len
 
 bool CUSBConnect::readNotWait(EFlashType type, uint32_t address, uint8_t *buffer, uint32_t length)
 {
+    const BusyScope busy(*this);
     if (length == 0)
         return true;
     const uint32_t n = std::min(length, FLASH_READ_BLOCK);

@@ -46,6 +46,12 @@ public:
     static constexpr unsigned WRITE_BLOCK_TIMEOUT = 10000;
     static constexpr unsigned ERASE_SECTOR_TIMEOUT = 30000;
     static constexpr unsigned LREQUEST_TIMEOUT = 3000;
+    // After a reply did not come in time it may still come late, and would
+    // then be read as the reply to the next request. So the next request
+    // first drops what arrives until the input stayed quiet this long...
+    static constexpr unsigned LATE_REPLY_QUIET_MS = 40;
+    // ...but never waits longer than this for a device that keeps talking.
+    static constexpr unsigned LATE_REPLY_MAX_WAIT_MS = 400;
 
     CUSBConnect();
     ~CUSBConnect();
@@ -60,6 +66,10 @@ public:
     // Closes the ports; name and version stay.
     void close();
     bool isOpen() const { return m_port.mode() != USB_MODE_CLOSED; }
+    // True while an exchange with the device is under way, including the
+    // events a long transfer pumps between its blocks and any message box a
+    // malformed reply opens: the link must not be closed or reopened then.
+    bool isBusy() const { return m_busy > 0; }
 
     // Reads length bytes in blocks of FLASH_READ_BLOCK. The buffer receives a
     // block only after its reply echoed the requested space, address and length.
@@ -148,6 +158,11 @@ public:
     const uint32_t m_packetSize = 1024;
 
 private:
+    class BusyScope;
+
+    // Waits for one reply; a reply that never came marks the next request
+    // to drain the input first.
+    bool readReply(uint8_t *buffer, unsigned size, unsigned &got, unsigned polls);
     // Checks that the declared payload of a decoded reply lies within got
     // bytes and verifies its checksum.
     static bool checkPayload(const uint8_t *reply, unsigned got);
@@ -158,6 +173,8 @@ private:
     std::unique_ptr<uint8_t[]> m_tx;      // requests are built here
     std::unique_ptr<uint8_t[]> m_monitor; // MONITOR_BUFFER_SIZE
     std::unique_ptr<uint8_t[]> m_block;   // one read block, before its echo is checked
+    int m_busy = 0;                       // nesting depth of running operations
+    bool m_replyMissed = false;           // the last reply wait ran out
 };
 
 // Frames bytes as F0, packed 7-bit groups, F7 into out; the framed length, or

@@ -168,6 +168,9 @@ bool CUSBConnect::verify_checksum(const uint8_t *payload, uint32_t n, uint8_t re
 
 bool CUSBConnect::sendPacket(unsigned length)
 {
+    if (m_replyMissed && isOpen())
+        m_port.transfer().drainUntilQuiet(LATE_REPLY_QUIET_MS, LATE_REPLY_MAX_WAIT_MS);
+    m_replyMissed = false;
     unsigned written = 0;
     return m_port.Write(m_tx.get(), length, written, true);
 }
@@ -218,6 +221,15 @@ bool CUSBConnect::sendDataToLDevice(EFlashType type, const uint8_t *data, uint32
 
 // ---- parsers --------------------------------------------------------------
 
+bool CUSBConnect::readReply(uint8_t *buffer, unsigned size, unsigned &got, unsigned polls)
+{
+    if (m_port.Read(buffer, size, got, polls))
+        return true;
+    if (isOpen())
+        m_replyMissed = true;
+    return false;
+}
+
 bool CUSBConnect::checkPayload(const uint8_t *reply, unsigned got)
 {
     if (got < PACKET_OVERHEAD)
@@ -233,7 +245,7 @@ bool CUSBConnect::get_responds_responds(uint8_t &code, unsigned polls)
 {
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    if (!m_port.Read(rx, RESPONDS_REPLY_SIZE, got, polls))
+    if (!readReply(rx, RESPONDS_REPLY_SIZE, got, polls))
         return false;
     if (got != RESPONDS_REPLY_SIZE) {
         KLEM::AfxMessageBox("读取回复码长度错误,需要%d字节,收到%d字节", int(RESPONDS_REPLY_SIZE), int(got));
@@ -251,7 +263,7 @@ bool CUSBConnect::get_query_responds(EQueryCmd cmd, uint8_t *buf, unsigned size,
     got = 0;
     if (!buf || size < PACKET_OVERHEAD)
         return false;
-    if (!m_port.Read(buf, size, got, polls) || got != size)
+    if (!readReply(buf, size, got, polls) || got != size)
         return false;
     if (buf[2] != cmd) {
         KLEM::AfxMessageBox("Cmd type error");
@@ -268,7 +280,7 @@ bool CUSBConnect::get_upload_responds(uint8_t *data, uint32_t n, uint8_t &space,
     const unsigned expected = n + FLASH_PACKET_OVERHEAD;
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    if (!m_port.Read(rx, expected, got, polls)
+    if (!readReply(rx, expected, got, polls)
         || !parseMemoryReply(rx, got, expected, CMD_FLASH_READ, "get_upload_responds::Data type not 0x23!\n", space,
                              address, length))
         return false;
@@ -283,7 +295,7 @@ bool CUSBConnect::get_flash_checksum_responds(uint8_t &space, uint32_t &address,
 {
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    if (!m_port.Read(rx, CHECKSUM_REPLY_SIZE, got, polls) || got < CHECKSUM_REPLY_SIZE
+    if (!readReply(rx, CHECKSUM_REPLY_SIZE, got, polls) || got < CHECKSUM_REPLY_SIZE
         || rx[2] != CMD_FLASH_CHECKSUM)
         return false;
     if (!checkPayload(rx, got))
@@ -299,7 +311,7 @@ bool CUSBConnect::getLRequest(uint8_t &space, uint32_t &address, uint32_t &lengt
 {
     unsigned got = 0;
     uint8_t *rx = m_rx.get();
-    return m_port.Read(rx, LREQUEST_SIZE, got, LREQUEST_TIMEOUT)
+    return readReply(rx, LREQUEST_SIZE, got, LREQUEST_TIMEOUT)
            && parseMemoryReply(rx, got, LREQUEST_SIZE, CMD_FLASH_UPDATE, "get_upload_responds::Data type not 0x30!\n",
                                space, address, length);
 }

@@ -2,9 +2,80 @@
 
 #include <rtmidi/RtMidi.h>
 
+#ifdef KTORV_QUIET_ALSA
+#include <alsa/asoundlib.h>
+#endif
+#ifdef KTORV_QUIET_JACK
+#include <jack/jack.h>
+#endif
+
 #include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <streambuf>
 
 namespace {
+
+// Every RtMidi call of the program goes through here, one at a time, so the
+// library's error stream can be switched off without racing its other users.
+std::recursive_mutex g_libraryMutex;
+
+// The MIDI library and the sound system below it print their own complaint on
+// standard error whenever a client cannot be made, and the port watcher keeps
+// retrying. The first failure is printed; the same failure again is made
+// quietly until a client could be made (the text still reaches the caller).
+bool g_creationFailed = false; // under g_libraryMutex
+
+class NullBuffer : public std::streambuf
+{
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+};
+
+#ifdef KTORV_QUIET_ALSA
+void dropAlsaError(const char *, int, const char *, int, const char *, ...) {}
+#endif
+#ifdef KTORV_QUIET_JACK
+void dropJackMessage(const char *) {}
+#endif
+
+class QuietLibraries
+{
+public:
+    explicit QuietLibraries(bool quiet) : m_quiet(quiet)
+    {
+        if (!m_quiet)
+            return;
+        m_cerr = std::cerr.rdbuf(&m_null);
+#ifdef KTORV_QUIET_ALSA
+        snd_lib_error_set_handler(dropAlsaError);
+#endif
+#ifdef KTORV_QUIET_JACK
+        jack_set_error_function(dropJackMessage);
+        jack_set_info_function(dropJackMessage);
+#endif
+    }
+    ~QuietLibraries()
+    {
+        if (!m_quiet)
+            return;
+        std::cerr.rdbuf(m_cerr);
+#ifdef KTORV_QUIET_ALSA
+        snd_lib_error_set_handler(nullptr);
+#endif
+#ifdef KTORV_QUIET_JACK
+        jack_set_error_function(nullptr);
+        jack_set_info_function(nullptr);
+#endif
+    }
+    QuietLibraries(const QuietLibraries &) = delete;
+    QuietLibraries &operator=(const QuietLibraries &) = delete;
+
+private:
+    bool m_quiet;
+    NullBuffer m_null;
+    std::streambuf *m_cerr = nullptr;
+};
 
 RtMidi::Api apiFromEnvironment()
 {
@@ -19,10 +90,27 @@ RtMidi::Api apiFromEnvironment()
 template <typename F>
 auto guarded(F &&f) -> decltype(f())
 {
+    std::lock_guard<std::recursive_mutex> lock(g_libraryMutex);
     try {
         return f();
     } catch (const RtMidiError &e) {
         throw MidiError(e.getMessage());
+    }
+}
+
+// Makes a client, printing the library's complaint only the first time.
+template <typename F>
+auto created(F &&make) -> decltype(make())
+{
+    std::lock_guard<std::recursive_mutex> lock(g_libraryMutex);
+    const QuietLibraries quiet(g_creationFailed);
+    try {
+        auto client = guarded(make);
+        g_creationFailed = false;
+        return client;
+    } catch (const MidiError &) {
+        g_creationFailed = true;
+        throw;
     }
 }
 
@@ -88,7 +176,7 @@ int RtMidiService::selectedApi()
 
 std::unique_ptr<MidiIn> RtMidiService::createIn(const std::string &clientName, unsigned int queueLimit)
 {
-    return guarded([&]() -> std::unique_ptr<MidiIn> {
+    return created([&]() -> std::unique_ptr<MidiIn> {
         auto in = std::make_unique<RtMidiIn>(apiFromEnvironment(), clientName, queueLimit);
         if (in->getCurrentApi() == RtMidi::RTMIDI_DUMMY)
             throw MidiError("No MIDI service is available");
@@ -99,7 +187,7 @@ std::unique_ptr<MidiIn> RtMidiService::createIn(const std::string &clientName, u
 
 std::unique_ptr<MidiOut> RtMidiService::createOut(const std::string &clientName)
 {
-    return guarded([&]() -> std::unique_ptr<MidiOut> {
+    return created([&]() -> std::unique_ptr<MidiOut> {
         auto out = std::make_unique<RtMidiOut>(apiFromEnvironment(), clientName);
         if (out->getCurrentApi() == RtMidi::RTMIDI_DUMMY)
             throw MidiError("No MIDI service is available");

@@ -184,7 +184,12 @@ void AmxModule::auditionFile(bool selected, const QString &path)
 
     if (m_link && m_link->flash_write(FLASH_TYPE_MODEL, MODEL_ADDR_DATA_A, m_upload.get(), AMX_IMAGE_SIZE,
                                       m_progress)) {
-        m_link->flash_write(FLASH_TYPE_MODEL, m_refreshAddress, &m_triggerValue, 1, nullptr);
+        // Without the trigger the device does not play the uploaded model:
+        // nothing counts as auditioned then.
+        if (!m_link->flash_write(FLASH_TYPE_MODEL, m_refreshAddress, &m_triggerValue, 1, nullptr)) {
+            m_toast->showMessage(ALERT_ERR, QStringLiteral("Data write failure!"));
+            return;
+        }
         // The upload pumps events: a report of the list meanwhile (a refresh, or a
         // later pick) decides instead.
         if (pick == m_pickCount)

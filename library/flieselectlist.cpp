@@ -175,7 +175,7 @@ void FlieSelectList::refreshList(const QString &folder, const QStringList &nameF
     setCurrentFile(-1, QString());
 
     QDir dir(folder);
-    QFileInfoList entries = dir.entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    QFileInfoList entries = dir.entryInfoList(nameFilters, QDir::Files, QDir::Unsorted);
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const QFileInfo &fi) { return !fi.exists() || !fi.isFile(); }),
                   entries.end());

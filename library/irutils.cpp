@@ -50,6 +50,18 @@ int32_t saturateToInt32(float v)
     return static_cast<int32_t>(v);
 }
 
+QString formatTagName(uint16_t tag)
+{
+    switch (tag) {
+    case 3:
+        return QStringLiteral("floating-point");
+    case 0xFFFE:
+        return QStringLiteral("extensible-format");
+    default:
+        return QStringLiteral("format %1").arg(tag);
+    }
+}
+
 } // namespace
 
 SWaveFormatRecord deviceIrFormat()
@@ -128,7 +140,10 @@ bool IRUtils::Load(QFile *file)
             fmt = rec;
             fmtSeen = true;
             if (fmt.fmt.wFormatTag != 1)
-                return false;   // not integer PCM: refused without a message
+                return refuse(QStringLiteral("Wave file '%1' holds %2 samples; only 16-bit and 24-bit integer PCM "
+                                             "can be converted")
+                                  .replace(QLatin1String("%2"), formatTagName(fmt.fmt.wFormatTag)),
+                              name);
             if (!file->seek(next))
                 break;
         } else if (std::memcmp(m_chunkHeader, "data", 4) == 0) {
@@ -142,10 +157,13 @@ bool IRUtils::Load(QFile *file)
             const uint32_t dataSize = uint32_t(std::min<qint64>(size, present));
             const uint32_t frames = dataSize / align;
 
+            // Only the start of a long file reaches the output.
+            const uint32_t kept = std::min(frames, framesToRead(fmt.fmt.nSamplesPerSec));
+
             m_inFormat = fmt;
-            setBuffSizeByNumSamples(frames, align);
+            setBuffSizeByNumSamples(kept, align);
             m_rawCount = dataSize;
-            const qint64 bytes = qint64(frames) * align;
+            const qint64 bytes = qint64(kept) * align;
             if (bytes > 0) {
                 const qint64 got = file->read(reinterpret_cast<char *>(m_raw.data()), bytes);
                 if (got < bytes) {
@@ -193,6 +211,16 @@ void IRUtils::getFloateSamples(int extra)
     }
 }
 
+uint32_t IRUtils::framesToRead(uint32_t rate)
+{
+    // Above 44,100 Hz the resampler takes rate / 44,100 inputs per output.
+    // 1,024 samples on each side cover its delay and filter length at any
+    // accepted rate (quality 10: at most about 700 and 400 samples).
+    const uint64_t outputs = uint64_t(MAX_LENGTH) + 1024;
+    const uint64_t inputs = (outputs * std::max<uint32_t>(rate, 44100) + 44099) / 44100;
+    return uint32_t(inputs + 1024);
+}
+
 int IRUtils::latencyToDrop(uint32_t inRate, int inputLatency)
 {
     if (inRate == 0)
@@ -213,7 +241,7 @@ bool IRUtils::buildIrFormat(const SWaveFormatRecord &outFormat, int length)
 
     const uint32_t inRate = m_inFormat.fmt.nSamplesPerSec;
     const uint32_t outRate = m_outFormat.fmt.nSamplesPerSec;
-    if (inRate < MIN_RATE || inRate > MAX_RATE || outRate == 0 || m_length == 0)
+    if (inRate < MIN_RATE || inRate > MAX_RATE || outRate == 0 || m_length == 0 || m_length > MAX_LENGTH)
         return false;
 
     int err = 0;

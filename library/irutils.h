@@ -43,6 +43,9 @@ public:
     static constexpr uint32_t MIN_RATE = 8000;
     static constexpr uint32_t MAX_RATE = 384000;
     static constexpr int RESAMPLER_QUALITY = 10;
+    // The longest IR a conversion makes. Only as much of a file's data as
+    // this needs at the file's rate is read, however long the file is.
+    static constexpr int MAX_LENGTH = 8192;
 
     IRUtils() = default;
     IRUtils(const IRUtils &) = delete;
@@ -58,7 +61,7 @@ public:
     // Fills the input samples: length + extra floats from the first channel, zero-padded.
     void getFloateSamples(int extra);
     // Converts and resamples into length output samples; false when the
-    // resampler cannot be made for the loaded rate.
+    // resampler cannot be made for the loaded rate or length is above MAX_LENGTH.
     bool buildIrFormat(const SWaveFormatRecord &outFormat, int length);
     bool buildIrFormat(int length);
     // Packs the output samples into exactly (bits / 8) x length bytes.
@@ -73,6 +76,10 @@ public:
     const SWaveFormatRecord &inputFormat() const { return m_inFormat; }
     const SWaveFormatRecord &outputFormat() const { return m_outFormat; }
     uint32_t rawByteCount() const { return m_rawCount; }
+    // Bytes of the data chunk held in memory.
+    size_t bufferedBytes() const { return m_raw.size(); }
+    // The most frames of a file at this rate that a conversion can use.
+    static uint32_t framesToRead(uint32_t rate);
     const std::vector<float> &inputSamples() const { return m_inSamples; }
     const std::vector<float> &outputSamples() const { return m_outSamples; }
     uint32_t outputCount() const { return m_outCount; }

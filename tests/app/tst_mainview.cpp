@@ -12,10 +12,11 @@
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
 #include "views/common/window/maskwidget.h"
-#include "views/common/window/showprogressdialog.h"
+#include "views/common/window/toast.h"
 #include "views/common/window/uiseams.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -52,6 +53,20 @@ void whileEditorRuns(MainView &view, std::function<void(ProbeView *)> body)
         },
         Qt::SingleShotConnection);
 }
+
+// Receives a transfer's progress events and runs a step at each.
+class ProgressProbe : public QObject
+{
+public:
+    std::function<void()> onEvent;
+
+protected:
+    void customEvent(QEvent *) override
+    {
+        if (onEvent)
+            onEvent();
+    }
+};
 
 void clickTile(MainView &view, int index)
 {
@@ -90,6 +105,10 @@ private slots:
     void tileClickedWhileRescanDeletesIt();
     void tileEmitsOnlyCompletedLeftClicks();
     void sequenceFormula();
+    void escapeDoesNotCloseTheMainWindow();
+    void coveredWindowTakesNoKeys();
+    void tilesShareTheRowAndElideNames();
+    void tilePaintsOnlyItsLabels();
 
 private:
     std::unique_ptr<VirtualMidiService> m_midi;
@@ -517,32 +536,42 @@ void TstMainView::rescanWaitsForLongTransfer()
     view.show();
     QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
 
+    bool written = false;
+    bool changeSeenDuringTransfer = false;
     int listedDuringTransfer = -1;
-    bool flagKept = false;
+    int probesDuringTransfer = -1;
     int listedAfter = -1;
-    bool linkUsable = false;
     whileEditorRuns(view, [&](ProbeView *editor) {
-        // A long job shows its progress overlay while it pumps events.
-        editor->m_progress->setGeometry(editor->rect());
-        editor->m_progress->show();
+        // A long transfer pumps events between its blocks; another device
+        // arrives while it runs.
+        std::unique_ptr<SimDevice> second;
+        ProgressProbe progress;
+        progress.onEvent = [&] {
+            if (!second)
+                second = std::make_unique<SimDevice>(*m_midi, QStringLiteral("ZU1_12"));
+            changeSeenDuringTransfer |= g_boMidiDevChanged.load();
+            listedDuringTransfer = view.deviceList().size();
+        };
+        dev.setThreaded(20000);
         dev.clearLog();
-        SimDevice second(*m_midi, QStringLiteral("ZU1_12"));
-        QTest::qWait(2000);
-        listedDuringTransfer = view.deviceList().size();
-        flagKept = g_boMidiDevChanged.load();
-        // The scan never touched the link under the job.
-        linkUsable = view.link()->isOpen() && dev.requests(0x11).isEmpty();
-        editor->m_progress->hide();
+        const QByteArray data(150 * 1024, '\x5A');
+        written = editor->m_usbConnect->flash_write(FLASH_TYPE_PARAM, 0x10000000,
+                                                    reinterpret_cast<const uint8_t *>(data.constData()),
+                                                    uint32_t(data.size()), &progress);
+        // The scan never closed the link under the transfer to probe.
+        probesDuringTransfer = dev.requests(0x11).size();
+        dev.setSynchronous();
         QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 2, 8000);
         listedAfter = view.deviceList().size();
-        second.unplug();
+        second->unplug();
         QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 1, 8000);
     });
     clickTile(view, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 60000);
+    QVERIFY(written);
+    QVERIFY(changeSeenDuringTransfer);
     QCOMPARE(listedDuringTransfer, 1);
-    QVERIFY(flagKept);
-    QVERIFY(linkUsable);
+    QCOMPARE(probesDuringTransfer, 0);
     QCOMPARE(listedAfter, 2);
 }
 
@@ -684,6 +713,142 @@ void TstMainView::sequenceFormula()
     QCOMPARE(MainView::sequence(100000), 1962827354);
     QCOMPARE(MainView::sequence(2147483647), 400);
     QCOMPARE(MainView::sequence(-2147483647 - 1), 410);
+}
+
+void TstMainView::escapeDoesNotCloseTheMainWindow()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(view.isVisible());
+
+    // Esc closes an editor window; a second one lands on the main window.
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+    bool editorClosedByEsc = false;
+    QObject::connect(
+        &view, &MainView::productViewOpened, &view,
+        [&](BaseProductView *opened) {
+            QTimer::singleShot(0, opened, [&, opened] {
+                QTest::keyClick(opened, Qt::Key_Escape);
+                editorClosedByEsc = !opened->isVisible();
+            });
+        },
+        Qt::SingleShotConnection);
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(editorClosedByEsc);
+    QVERIFY(view.isVisible());
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(view.isVisible());
+}
+
+void TstMainView::coveredWindowTakesNoKeys()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    int editsWhileAway = -1;
+    bool redToastWhileAway = true;
+    int editsBack = -1;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        // A control that sends an edit, with the keyboard focus on it.
+        auto *control = new QPushButton(QStringLiteral("Edit"), editor);
+        int presses = 0;
+        QObject::connect(control, &QPushButton::clicked, editor, [editor, &presses] {
+            ++presses;
+            const char value = 1;
+            editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1);
+        });
+        control->show();
+        control->setFocus();
+
+        dev.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_mask->isVisible(), 8000);
+        QTest::keyClick(control, Qt::Key_Space);
+        QTest::keyClick(editor, Qt::Key_Space);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        editsWhileAway = presses;
+        redToastWhileAway = !editor->m_toast->text().isEmpty();
+        QVERIFY(editor->isVisible());
+
+        dev.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 8000);
+        QVERIFY(!editor->m_mask->isVisible());
+        dev.clearLog();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Space);
+        editsBack = presses;
+        QCOMPARE(dev.writes().size(), 1);
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QCOMPARE(editsWhileAway, 0);
+    QVERIFY(!redToastWhileAway);
+    QCOMPARE(editsBack, 1);
+}
+
+void TstMainView::tilesShareTheRowAndElideNames()
+{
+    // Six models, one with a long name.
+    const QStringList identities{"DRAVIK-I-PRO_3", "ZU1_12", "DE300_55", "RENDO XL_2", "VORN-Gv2_4", "TELUBAR_1"};
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    for (const QString &id : identities)
+        devices.push_back(std::make_unique<SimDevice>(*m_midi, id));
+    MainView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 6, 15000);
+    QCoreApplication::processEvents();
+
+    const QList<ImageTextWidget *> tiles = view.tiles();
+    int narrowest = tiles[0]->width();
+    int widest = narrowest;
+    bool someElided = false;
+    for (ImageTextWidget *tile : tiles) {
+        narrowest = std::min(narrowest, tile->width());
+        widest = std::max(widest, tile->width());
+        auto *label = tile->findChildren<QLabel *>().value(1);
+        QVERIFY(label);
+        const QString shown = tile->shownText();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+        if (shown == tile->text()) {
+            QVERIFY(tile->toolTip().isEmpty());
+            continue;
+        }
+        // Cut at the end only, with an ellipsis; the whole name as tool tip.
+        someElided = true;
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(tile->text().startsWith(shown.chopped(1)), qPrintable(shown));
+        QCOMPARE(tile->toolTip(), tile->text());
+    }
+    QVERIFY2(widest - narrowest <= 1, qPrintable(QStringLiteral("%1..%2").arg(narrowest).arg(widest)));
+    QVERIFY(someElided);
+    QCOMPARE(tiles[0]->text(), QStringLiteral("DRAVIK-I-PRO"));
+}
+
+void TstMainView::tilePaintsOnlyItsLabels()
+{
+    QWidget host;
+    host.setAttribute(Qt::WA_StyledBackground, true);
+    host.setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0);"));
+    host.resize(300, 300);
+    auto *tile = new ImageTextWidget(QStringLiteral(":/Resources/Pic/ZU1.png"), QStringLiteral("ZU1"), &host);
+    tile->setGeometry(20, 20, 200, 240);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const QImage image = host.grab().toImage();
+    // Inside the tile, outside its labels: the host shows through.
+    const QPoint corner = tile->geometry().topLeft() + QPoint(2, 2);
+    QCOMPARE(image.pixelColor(corner * image.devicePixelRatio()).name(), QStringLiteral("#ff0000"));
+    // The name label draws its dark panel.
+    auto *label = tile->findChildren<QLabel *>().value(1);
+    QVERIFY(label);
+    const QPoint inLabel = label->mapTo(&host, QPoint(4, label->height() / 2));
+    QVERIFY(image.pixelColor(inLabel * image.devicePixelRatio()).red() < 128);
 }
 
 QTEST_MAIN(TstMainView)

@@ -3,6 +3,7 @@
 
 #include "core/progressnotify.h"
 #include "views/common/window/alerts.h"
+#include "views/common/window/fittextlabel.h"
 #include "views/common/window/maskwidget.h"
 #include "views/common/window/showprogressdialog.h"
 #include "views/common/window/toast.h"
@@ -56,7 +57,12 @@ private slots:
     void alertMsgGoesThroughHook();
     void alertBoxesHaveTheirLook_data();
     void alertBoxesHaveTheirLook();
-    void longTextWrapsInFixedBox();
+    void longTextGrowsTheBox_data();
+    void longTextGrowsTheBox();
+    void returnPressesTheConfirmingButton_data();
+    void returnPressesTheConfirmingButton();
+    void overlayTextFitsTheWindow_data();
+    void overlayTextFitsTheWindow();
     void realAlertClosesOnOk();
     void selectRunsActionAfterBoxIsGone();
     void selectCancelAndCloseRunNothing_data();
@@ -153,10 +159,20 @@ void TstOverlays::alertBoxesHaveTheirLook()
     QVERIFY(!box->windowIcon().isNull());
 }
 
-void TstOverlays::longTextWrapsInFixedBox()
+void TstOverlays::longTextGrowsTheBox_data()
 {
-    const QString text = QStringLiteral("Note: Please ensure that your machine belongs to version 55 or 55+ "
-                                        "firmware in order to use the software normally.");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("short") << "Done" << false;
+    QTest::newRow("firmware note") << QStringLiteral(
+        "Note: Please ensure that your machine belongs to version 55 or 55+ firmware in order to use the software "
+        "normally. You can click the [GLOB] button on the machine and then click [About] to see.") << true;
+}
+
+void TstOverlays::longTextGrowsTheBox()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, grows);
     AlertErr box(text, QStringLiteral("Hint"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -164,7 +180,79 @@ void TstOverlays::longTextWrapsInFixedBox()
     QVERIFY(label);
     QVERIFY(label->wordWrap());
     QCOMPARE(label->text(), text);
-    QCOMPARE(box.size(), QSize(240, 140));
+    QCOMPARE(box.width(), 240);
+    QCOMPARE(box.height() > 140, grows);
+    if (!grows)
+        QCOMPARE(box.size(), QSize(240, 140));
+    // Every line of the text has room, and the button stays below it.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QPushButton *ok = buttonsOf(&box).value(0);
+    QVERIFY(ok);
+    QVERIFY(ok->geometry().top() >= label->geometry().bottom());
+    QVERIFY(ok->geometry().bottom() < box.height());
+}
+
+void TstOverlays::returnPressesTheConfirmingButton_data()
+{
+    QTest::addColumn<int>("kind"); // 0..2 the alerts, 3 the question
+    QTest::newRow("info") << 0;
+    QTest::newRow("correct") << 1;
+    QTest::newRow("error") << 2;
+    QTest::newRow("question") << 3;
+}
+
+void TstOverlays::returnPressesTheConfirmingButton()
+{
+    QFETCH(int, kind);
+    int runs = 0;
+    std::unique_ptr<AlertBase> box;
+    if (kind == 0)
+        box.reset(new AlertInfo(QStringLiteral("Done"), QStringLiteral("Hint")));
+    else if (kind == 1)
+        box.reset(new AlertCorrect(QStringLiteral("Done"), QStringLiteral("Hint")));
+    else if (kind == 2)
+        box.reset(new AlertErr(QStringLiteral("Done"), QStringLiteral("Hint")));
+    else
+        box.reset(new AlertSelect(QStringLiteral("Sure?"), [&] { ++runs; }, QString()));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const auto buttons = buttonsOf(box.get());
+    QVERIFY(buttons[0]->isDefault());
+    if (kind == 3)
+        QVERIFY(!buttons[1]->isDefault());
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
+    QCOMPARE(runs, kind == 3 ? 1 : 0);
+}
+
+void TstOverlays::overlayTextFitsTheWindow_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("wide window") << 2000 << false;
+    QTest::newRow("narrow window") << 320 << true;
+}
+
+void TstOverlays::overlayTextFitsTheWindow()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(bool, shrinks);
+    QWidget window;
+    window.resize(windowWidth, 300);
+    MaskWidget mask(&window);
+    const QString style = QStringLiteral("color: white; font-size: 44px; font-weight: bold;");
+    auto *label = new FitTextLabel(QStringLiteral("Wait for the device to reconnect!"), style, 44);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    mask.showWidget(label);
+    QCoreApplication::processEvents();
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(textWidth <= windowWidth - 2 * FitTextLabel::kSideMargin, qPrintable(QString::number(textWidth)));
+    QVERIFY(label->geometry().left() >= 0 && label->geometry().right() < windowWidth);
+    QCOMPARE(label->font().pixelSize() < 44, shrinks);
+    if (!shrinks)
+        QCOMPARE(label->styleSheet(), style);
 }
 
 void TstOverlays::realAlertClosesOnOk()

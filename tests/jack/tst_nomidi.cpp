@@ -6,7 +6,13 @@
 #include "core/rtmidiservice.h"
 
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
 
 class TestNoMidi : public QObject
 {
@@ -22,6 +28,44 @@ private slots:
         qputenv("JACK_DEFAULT_SERVER", "ktorv-no-such-server");
         qunsetenv("K_TORV_MIDI_API");
         setMidiService(nullptr);
+    }
+
+    // Runs first: the library's complaint is printed for the first failure of
+    // the process only.
+    void libraryComplaintIsPrintedOnce()
+    {
+        QTemporaryFile capture;
+        QVERIFY(capture.open());
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        QVERIFY(saved >= 0);
+        QVERIFY(::dup2(capture.handle(), 2) >= 0);
+
+        RtMidiService service;
+        QStringList errors;
+        // As the port watcher does while there is no MIDI service.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            try {
+                service.createOut("RtMidi Output Client");
+                service.createIn("RtMidi Input Client", 100);
+            } catch (const MidiError &e) {
+                errors << QString::fromStdString(e.what());
+            }
+        }
+        std::fflush(stderr);
+        std::cerr.flush();
+        ::dup2(saved, 2);
+        ::close(saved);
+
+        // Every caller still learns why.
+        QCOMPARE(errors.size(), 4);
+        QVERIFY(!errors[0].isEmpty());
+        capture.seek(0);
+        const QString printed = QString::fromLocal8Bit(capture.readAll());
+        QCOMPARE(printed.count(errors[0]), 1);
+        // Whatever the sound system itself says comes once as well.
+        const QStringList lines = printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), QSet<QString>(lines.begin(), lines.end()).size());
     }
 
     void serviceThrowsMidiError()

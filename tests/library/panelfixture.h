@@ -100,6 +100,9 @@ struct PanelFixture
         GLOB_PATH::setFromAppDir(dir.path());
         QDir(dir.path() + QStringLiteral("/userData")).removeRecursively();   // every test starts empty
         KLEM::setConfigFilePath(dir.path() + QStringLiteral("/AppConfig.ini"));
+        // One fixture serves every test and data row.
+        alerts.clear();
+        questions.clear();
         UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
             alerts << QStringLiteral("%1|%2|%3").arg(int(kind)).arg(title, text);
         });

@@ -350,14 +350,15 @@ void TestAmxModule::nothingAuditionedAsksForAudition()
 
 void TestAmxModule::failedOpenOrUploadIsNotSaved_data()
 {
-    QTest::addColumn<bool>("missingFile");
-    QTest::newRow("file cannot be opened") << true;
-    QTest::newRow("upload refused by the device") << false;
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("file cannot be opened") << "open";
+    QTest::newRow("upload refused by the device") << "upload";
+    QTest::newRow("trigger refused by the device") << "trigger";
 }
 
 void TestAmxModule::failedOpenOrUploadIsNotSaved()
 {
-    QFETCH(bool, missingFile);
+    QFETCH(QString, failure);
     const QString good = putFile(QStringLiteral("good.am2Data"), modelBytes(AMX_IMAGE_SIZE, 8));
     const QString other = putFile(QStringLiteral("other.am2Data"), modelBytes(AMX_IMAGE_SIZE, 9));
     AmxModule *m = makeModule(AMX_AMP);
@@ -365,23 +366,31 @@ void TestAmxModule::failedOpenOrUploadIsNotSaved()
     QVERIFY(m->isLoaded());
     m_fx.dev->clearLog();
 
-    if (missingFile) {
+    if (failure == QLatin1String("open"))
         QFile::remove(other);
-    } else {
+    else if (failure == QLatin1String("upload"))
         m_fx.dev->addFault(SimFault::nak(), SimMatch::writes());
-    }
+    else
+        m_fx.dev->addFault(SimFault::nak(), SimMatch::at(5, 0xA0000000));
     m->auditionFile(true, other);
 
-    if (missingFile) {
+    if (failure == QLatin1String("open")) {
         QCOMPARE(m_fx.boxes->texts(),
                  QStringList{QStringLiteral("Open file 'other.am2Data' failed, it may be occupied by other process")});
         QCOMPARE(m_fx.dev->requestCount(), 0);
         QVERIFY(m_fx.alerts.isEmpty());
-    } else {
+    } else if (failure == QLatin1String("upload")) {
         QCOMPARE(m_fx.alerts, QStringList{QStringLiteral("2|Error|Data transmission failed!")});
         // The refused upload is not followed by the trigger.
         QVERIFY(m_fx.dev->writesAt(5, 0xA0000000).isEmpty());
         QVERIFY(m->progressOverlay()->isHidden());
+    } else {
+        // The model went up but the device was not told to play it.
+        QCOMPARE(m_fx.dev->writesAt(5, 0x00000000).size(), 1);
+        QCOMPARE(m_fx.dev->writesAt(5, 0xA0000000).size(), 1);
+        QCOMPARE(m->toast()->text(), QStringLiteral("Data write failure!"));
+        QVERIFY(m->toast()->styleSheet().contains(QStringLiteral("160,10,10")));
+        QVERIFY(m_fx.alerts.isEmpty());
     }
     QVERIFY(!m->isLoaded());
     m_fx.dev->clearLog();

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -78,6 +80,7 @@ private slots:
     void cleanup();
     void createsFolderOnDemand();
     void listsMatchingFilesNewestFirst();
+    void listsOnlyRegularVisibleFiles();
     void searchFiltersAndForgetsThePick_data();
     void searchFiltersAndForgetsThePick();
     void invalidSearchEmptiesThenClearingRestoresRows();
@@ -159,6 +162,20 @@ void TestFlieSelectList::listsMatchingFilesNewestFirst()
     QCOMPARE(rowButton(list, 0, "selectBtn")->text(), QStringLiteral("Audition"));
     QCOMPARE(rowButton(list, 0, "deleteBtn")->text(), QStringLiteral("Delete"));
     QVERIFY(list.checkBoxes()[0]->isHidden());
+}
+
+void TestFlieSelectList::listsOnlyRegularVisibleFiles()
+{
+    QDir().mkpath(folder());
+    QVERIFY(createNewer(folder() + "cab.wav", "a", {}).isValid());
+    QVERIFY(createNewer(folder() + ".x.wav", "b", {}).isValid());   // hidden
+    QVERIFY(QFile::link(folder() + "gone.txt", folder() + "dangling.wav"));
+    QVERIFY(::mkfifo(QFile::encodeName(folder() + "pipe.wav").constData(), 0600) == 0);
+    QDir().mkpath(folder() + "dir.wav");
+
+    FlieSelectList list(QStringLiteral("Cab"), folder(), {QStringLiteral("*.wav")}, QStringLiteral("Audition"));
+    QCOMPARE(list.fileNames(), QStringList{"cab.wav"});
+    QCOMPARE(shownLabels(list), QStringList{"cab.wav"});
 }
 
 void TestFlieSelectList::searchFiltersAndForgetsThePick_data()

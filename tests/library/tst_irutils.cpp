@@ -91,6 +91,7 @@ private slots:
     void chunksBetweenFmtAndData_data();
     void chunksBetweenFmtAndData();
     void oversizedDataIsClamped();
+    void hugeDataChunkIsReadOnlyInPart();
     void refusedFiles_data();
     void refusedFiles();
     void openFailureIsReported();
@@ -138,6 +139,10 @@ void TestIrUtils::convertsByteExact_data()
     QTest::newRow("24-bit mono 384 kHz") << 384000 << 1 << 24 << 20000 << false;
     QTest::newRow("16-bit stereo 352.8 kHz, short") << 352800 << 2 << 16 << 5000 << false;
     QTest::newRow("100 samples") << 44100 << 1 << 16 << 100 << false;
+    // Far longer than a conversion uses: only the start is read.
+    QTest::newRow("24-bit stereo 96 kHz, 10 s") << 96000 << 2 << 24 << 960000 << false;
+    QTest::newRow("16-bit mono 8 kHz, 10 s") << 8000 << 1 << 16 << 80000 << false;
+    QTest::newRow("24-bit mono 384 kHz, 3 s") << 384000 << 1 << 24 << 1152000 << false;
     QTest::newRow("full-scale square clamps") << 44100 << 1 << 24 << 3000 << true;
 }
 
@@ -247,6 +252,40 @@ void TestIrUtils::oversizedDataIsClamped()
     QCOMPARE(convert(ir), reference(firstChannel(s, 1, 16), 44100));
 }
 
+void TestIrUtils::hugeDataChunkIsReadOnlyInPart()
+{
+    // A data chunk of about 1 GB, of which only the start holds sound; the
+    // rest of the file is a hole that costs no disk space.
+    Format f;
+    f.rate = 96000;
+    f.bits = 24;
+    f.channels = 2;
+    const quint32 declared = 1000000002u; // whole frames of 6 bytes
+    std::vector<int32_t> samples;
+    const std::vector<int32_t> left = impulse(8000, 24, 6);
+    for (int32_t v : left) {
+        samples.push_back(v);
+        samples.push_back(-v);
+    }
+    QByteArray bytes = riff(chunk("fmt ", fmtBody(f)) + chunk("data", pcm(samples, 24)));
+    const int sizeAt = bytes.indexOf("data") + 4;
+    for (int i = 0; i < 4; ++i)
+        bytes[sizeAt + i] = char((declared >> (8 * i)) & 0xFF);
+    const QString path = writeWav(bytes, QStringLiteral("huge.wav"));
+    QFile file(path);
+    QVERIFY(file.resize(qint64(sizeAt + 4) + declared));
+    file.close();
+
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(ir.rawByteCount(), declared);
+    QVERIFY2(ir.bufferedBytes() <= size_t(IRUtils::framesToRead(96000)) * 6, qPrintable(QString::number(ir.bufferedBytes())));
+    QVERIFY(ir.bufferedBytes() < 1024 * 1024);
+    std::vector<float> first = firstChannel(samples, 2, 24);
+    QCOMPARE(convert(ir), reference(first, 96000));
+}
+
 void TestIrUtils::refusedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -265,6 +304,10 @@ void TestIrUtils::refusedFiles_data()
     auto withFmt = [&](Format f) { return riff(chunk("fmt ", fmtBody(f)) + data); };
     Format tag3 = pcm16;
     tag3.tag = 3;
+    Format extensible = pcm16;
+    extensible.tag = 0xFFFE;
+    Format adpcm = pcm16;
+    adpcm.tag = 2;
     Format align0 = pcm16;
     align0.blockAlignOverride = 0;
     Format rate0 = pcm16;
@@ -284,7 +327,13 @@ void TestIrUtils::refusedFiles_data()
     QTest::newRow("no data chunk") << riff(fmt) << "Wave file '%1' has no data chunk";
     QTest::newRow("nothing after WAVE") << riff(QByteArray()) << "Wave file '%1' has no format chunk";
     QTest::newRow("data before fmt") << riff(data + fmt) << "Wave file '%1' has no format chunk";
-    QTest::newRow("non-PCM tag") << withFmt(tag3) << QString();
+    QTest::newRow("float") << withFmt(tag3)
+                           << "Wave file '%1' holds floating-point samples; only 16-bit and 24-bit integer PCM can be converted";
+    QTest::newRow("extensible") << withFmt(extensible)
+                                << "Wave file '%1' holds extensible-format samples; only 16-bit and 24-bit integer PCM "
+                                   "can be converted";
+    QTest::newRow("compressed") << withFmt(adpcm)
+                                << "Wave file '%1' holds format 2 samples; only 16-bit and 24-bit integer PCM can be converted";
     QTest::newRow("block alignment 0") << withFmt(align0) << "Wave file '%1' has an invalid block alignment";
     QTest::newRow("rate 0") << withFmt(rate0) << "Wave file '%1' has an unsupported sample rate of 0 Hz";
     QTest::newRow("rate 7,999") << withFmt(rateLow) << "Wave file '%1' has an unsupported sample rate of 7999 Hz";

@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(SimFault)
 
@@ -131,6 +134,10 @@ private slots:
     void checksumAndRawSysex();
     void deviceRequest_data();
     void deviceRequest();
+    void lateReplyIsNotTakenForTheNextOne_data();
+    void lateReplyIsNotTakenForTheNextOne();
+    void drainAfterATimeOutIsBounded();
+    void busyWhileAnOperationRuns();
 
 private:
     void openLink();
@@ -816,6 +823,112 @@ void TestLink::deviceRequest()
     }
     QCOMPARE(m_boxes->texts(), boxes);
     QCOMPARE(debugLines(), debug);
+}
+
+void TestLink::lateReplyIsNotTakenForTheNextOne_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("ok");
+    // The first reply comes 10 ms late, after its wait gave up; the next
+    // request's own reply comes 100 ms after it went out.
+    QTest::newRow("late write ack, refused store") << "write" << "refused store" << false;
+    QTest::newRow("late write ack, accepted commit") << "write" << "commit" << true;
+    QTest::newRow("late read reply, another read") << "read" << "read" << true;
+}
+
+void TestLink::lateReplyIsNotTakenForTheNextOne()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, next);
+    QFETCH(bool, ok);
+    openLink();
+    m_dev->setMemory(4, 0x10000000, pattern(16, 3));
+
+    m_dev->addFault(SimFault::late(10));
+    if (first == QLatin1String("write")) {
+        const quint8 byte = 7;
+        QVERIFY(m_link->send_download_data(FLASH_TYPE_PARAM, 0x10000100, &byte, 1));
+        uint8_t code = 0xFF;
+        QVERIFY(!m_link->get_responds_responds(code, 0));
+    } else {
+        quint8 buffer[16] = {};
+        QVERIFY(!m_link->readNotWait(FLASH_TYPE_PARAM, 0x20000000, buffer, 16));
+    }
+
+    m_dev->addFault(SimFault::late(100));
+    QByteArray got(16, '\0');
+    bool result = false;
+    if (next == QLatin1String("refused store"))
+        result = m_link->flash_save_0(FLASH_TYPE_MODEL, MODEL_CMD_STORE_A + 0xFF);
+    else if (next == QLatin1String("commit"))
+        result = m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
+    else
+        result = m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<uint8_t *>(got.data()), 16);
+    QCOMPARE(result, ok);
+    if (next == QLatin1String("read"))
+        QCOMPARE(got, pattern(16, 3));
+    QCOMPARE(m_dev->requestCount(), 2);
+    QVERIFY(m_boxes->texts().isEmpty());
+    QVERIFY(debugLines().isEmpty());
+}
+
+void TestLink::drainAfterATimeOutIsBounded()
+{
+    openLink();
+    uint8_t code = 0xFF;
+    QVERIFY(!m_link->get_responds_responds(code, 0)); // a wait that ran out
+
+    // A device that keeps sending clock bytes never goes quiet.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> chatterEnded{false};
+    std::thread chatter([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!stop && t.elapsed() < 20000) {
+            m_dev->transmit(hex("F8"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        chatterEnded = true;
+    });
+    const bool committed = m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
+    const bool stillTalking = !chatterEnded;
+    stop = true;
+    chatter.join();
+    QVERIFY(committed);
+    // The request went out while the device was still talking.
+    QVERIFY(stillTalking);
+    QCOMPARE(m_dev->commits().size(), 1);
+}
+
+void TestLink::busyWhileAnOperationRuns()
+{
+    openLink();
+    QVERIFY(!m_link->isBusy());
+    ProgressSink sink;
+    QList<bool> busy;
+    bool nestedOk = false;
+    sink.onEvent = [&] {
+        busy.append(m_link->isBusy());
+        if (sink.events.size() == 1) {
+            quint8 b = 0;
+            nestedOk = m_link->flash_read(FLASH_TYPE_PARAM, 0x20000000, &b, 1);
+            // The nested exchange ended; the outer transfer still runs.
+            busy.append(m_link->isBusy());
+        }
+    };
+    const QByteArray data = pattern(3000, 2);
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<const uint8_t *>(data.constData()),
+                                3000, &sink));
+    QVERIFY(nestedOk);
+    QCOMPARE(busy, (QList<bool>{true, true, true, true}));
+    QVERIFY(!m_link->isBusy());
+
+    // A failed operation leaves the link free as well.
+    m_dev->addFault(SimFault::nak());
+    const quint8 byte = 1;
+    QVERIFY(!m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QVERIFY(!m_link->isBusy());
 }
 
 QTEST_MAIN(TestLink)

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 struct KindLook
 {
@@ -52,6 +54,8 @@ AlertBase::AlertBase(AlertType kind, const QString &text, const QString &title, 
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(iconFor(kind)));
+
+    // The width is fixed; the height grows for a text that does not fit.
     setFixedSize(kWidth, kHeight);
 
     m_label = new QLabel(text, this);
@@ -70,40 +74,51 @@ AlertBase::AlertBase(AlertType kind, const QString &text, const QString &title, 
     setStyleSheet(styleFor(kind));
 }
 
-QPushButton *AlertBase::addButton(const QString &caption)
+QPushButton *AlertBase::addButton(const QString &caption, bool isDefault)
 {
     auto *button = new QPushButton(caption, this);
     button->setFixedWidth(kButtonWidth);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
+    // Return presses the confirming button.
+    button->setDefault(isDefault);
     m_buttons->addWidget(button);
+    fitHeightToText();
     return button;
+}
+
+void AlertBase::fitHeightToText()
+{
+    // The label's font comes from the style sheet.
+    ensurePolished();
+    const int needed = layout()->totalHeightForWidth(kWidth);
+    setFixedSize(kWidth, std::max(kHeight, needed));
 }
 
 AlertInfo::AlertInfo(const QString &text, const QString &title, QWidget *parent)
     : AlertBase(ALERT_INFO, text, title, parent)
 {
-    connect(addButton(QStringLiteral("OK")), &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton(QStringLiteral("OK"), true), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AlertCorrect::AlertCorrect(const QString &text, const QString &title, QWidget *parent)
     : AlertBase(ALERT_CORRECT, text, title, parent)
 {
-    connect(addButton(QStringLiteral("OK")), &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton(QStringLiteral("OK"), true), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AlertErr::AlertErr(const QString &text, const QString &title, QWidget *parent)
     : AlertBase(ALERT_ERR, text, title, parent)
 {
-    connect(addButton(QStringLiteral("OK")), &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton(QStringLiteral("OK"), true), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AlertSelect::AlertSelect(const QString &text, std::function<void()> onOk, const QString &title, QWidget *parent)
     : AlertBase(ALERT_INFO, text, title, parent)
     , m_onOk(std::move(onOk))
 {
-    QPushButton *ok = addButton(QStringLiteral("OK"));
-    QPushButton *cancel = addButton(QStringLiteral("Cancel"));
+    QPushButton *ok = addButton(QStringLiteral("OK"), true);
+    QPushButton *cancel = addButton(QStringLiteral("Cancel"), false);
     connect(ok, &QPushButton::clicked, this, [this] {
         accept();
         if (m_onOk)

@@ -14,7 +14,8 @@ class QLabel;
 class QPushButton;
 
 // Builds the common layout of a box: word-wrapped text, a stretch and a centred
-// row of buttons, with the colours of the given kind.
+// row of buttons, with the colours of the given kind. The box is 240 x 140, or
+// taller when its text needs more room.
 class AlertBase : public QDialog
 {
     Q_OBJECT
@@ -28,9 +29,13 @@ public:
 
 protected:
     AlertBase(AlertType kind, const QString &text, const QString &title, QWidget *parent);
-    QPushButton *addButton(const QString &caption);
+    // isDefault: the confirming button, pressed by Return.
+    QPushButton *addButton(const QString &caption, bool isDefault);
 
 private:
+    // Keeps the width and grows the height until the whole text shows.
+    void fitHeightToText();
+
     QLabel *m_label;
     class QHBoxLayout *m_buttons;
 };

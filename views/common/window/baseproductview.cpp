@@ -1,6 +1,7 @@
 #include "views/common/window/baseproductview.h"
 
 #include "core/cusbconnect.h"
+#include "views/common/window/fittextlabel.h"
 #include "views/common/window/maskwidget.h"
 #include "views/common/window/showprogressdialog.h"
 #include "views/common/window/alerttype.h"
@@ -12,6 +13,7 @@
 
 namespace {
 const char *const kBigLabelStyle = "color: white; font-size: 44px; font-weight: bold;";
+constexpr int kBigLabelPixels = 44;
 }
 
 BaseProductView::BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
@@ -21,12 +23,10 @@ BaseProductView::BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidg
     CURRENT_DEVICE_INFO = info;
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    m_lblReconnect = new QLabel(QStringLiteral("Wait for the device to reconnect!"));
-    m_lblReconnect->setStyleSheet(QLatin1String(kBigLabelStyle));
-    m_lblReconnect->setAlignment(Qt::AlignCenter);
-    m_lblRestoring = new QLabel(QStringLiteral("Restoring preset..."));
-    m_lblRestoring->setStyleSheet(QLatin1String(kBigLabelStyle));
-    m_lblRestoring->setAlignment(Qt::AlignCenter);
+    m_lblReconnect = new FitTextLabel(QStringLiteral("Wait for the device to reconnect!"),
+                                      QLatin1String(kBigLabelStyle), kBigLabelPixels);
+    m_lblRestoring = new FitTextLabel(QStringLiteral("Restoring preset..."), QLatin1String(kBigLabelStyle),
+                                      kBigLabelPixels);
 
     m_mask = new MaskWidget(this);
     m_progress = new ShowProgressDialog(this);
