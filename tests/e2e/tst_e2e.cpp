@@ -1,7 +1,7 @@
 // End to end on a real display server: start the demo with one simulated
 // device under Xvfb, click its tile, see the editor window by its title,
-// unplug the device and see the reconnect cover, close the window and see the
-// main window again.
+// unplug the device and see the reconnect cover, plug it back, close the
+// window and see the main window again.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -239,6 +239,15 @@ void TstE2E::clickTileUnplugAndClose()
     }, 20000);
     QVERIFY2(covered, qPrintable(QStringLiteral("white pixels before %1, after %2").arg(whiteBefore).arg(whiteAfter)));
     QVERIFY2(whiteBefore < 50, qPrintable(QString::number(whiteBefore)));
+
+    // The covered window takes no keys; plugged back, the cover goes.
+    QCOMPARE(simCommand(QStringLiteral("plug 1"), QStringLiteral("ok 1")), QStringLiteral("ok 1 plugged"));
+    QVERIFY(waitFor([&] {
+        const QString file = m_tmp.filePath(QStringLiteral("back%1.png").arg(shot++));
+        if (simCommand(QStringLiteral("shot ") + file, QStringLiteral("ok shot")).isEmpty())
+            return false;
+        return whitePixelsInMiddle(QImage(file), geometry(editor)) < 50;
+    }, 20000));
 
     // Close the editor window with Escape: the main window comes back.
     QVERIFY(waitFor([&] {
