@@ -44,7 +44,6 @@ EditDrum::EditDrum(CUSBConnect *link, QWidget *parent)
     setWindowTitle(QStringLiteral("Drum Pattern Editor"));
     initView();
     initSlot();
-    m_scrollArea->setWidgetResizable(true);
     resize(1220, 660);
 }
 

@@ -122,6 +122,7 @@ private slots:
     void tempoKeptAtFourOrMore_data();
     void tempoKeptAtFourOrMore();
     void sendDataToDeviceWritesEightBytes();
+    void simulatorTakesEditsOverAnEraseRegion();
 
 private:
     void open(); // editor shown, log cleared
@@ -507,6 +508,29 @@ void TstEditDrum::sendDataToDeviceWritesEightBytes()
     const unsigned char data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     QVERIFY(m_editor->sendDataToDevice(data, 0x400));
     QCOMPARE(m_dev->operations(), QStringList{QStringLiteral("write 6:00000400 [01 02 03 04 05 06 07 08]")});
+}
+
+void TstEditDrum::simulatorTakesEditsOverAnEraseRegion()
+{
+    // A family whose whole drum space is written by erase-and-write only.
+    SimProfile profile = SimProfile::generic();
+    profile.eraseRegions = {{6, 0, 0x30000000u}, {5, 0x70000000u, 0x80000000u}};
+    m_editor.reset();
+    m_link.reset();
+    m_dev = std::make_unique<SimDevice>(*m_midi, QStringLiteral("DE301_55"), SimDrum::withPatterns(profile));
+    m_link = std::make_unique<CUSBConnect>();
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    open();
+    m_editor->initData();
+
+    click(m_editor->block(0, 0));
+    click(m_editor->block(0, 0));
+    QCOMPARE(m_dev->writes(6).size(), 2);
+    QVERIFY(m_dev->overwrites().isEmpty());
+    // Past the pattern region the erase rule still holds.
+    const unsigned char data[8] = {};
+    QVERIFY(m_editor->sendDataToDevice(data, 0x20000000));
+    QCOMPARE(m_dev->overwrites().size(), 1);
 }
 
 QTEST_MAIN(TstEditDrum)
