@@ -25,7 +25,7 @@ int main(int argc, char **argv)
         if (argv[i][0] == '-') {
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
                 std::printf("usage: k-torv-sim IDENTITY...   (e.g. k-torv-sim DE300_55 ZU1_12)\n"
-                            "stdin: list | plug N | unplug N | toggle N | shot FILE | quit;"
+                            "stdin: list | plug N | unplug N | toggle N | shot FILE | drum N | quit;"
                             " keys F9..F12 toggle devices 1..4\n");
                 return 0;
             }

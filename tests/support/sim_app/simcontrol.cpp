@@ -1,6 +1,9 @@
 #include "simcontrol.h"
 
+#include "core/cusbconnect.h"
+#include "drum/editdrum.h"
 #include "support/simdevice.h"
+#include "support/simdrum.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +14,8 @@
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
+
+SimControl::~SimControl() = default;
 
 SimControl::SimControl(std::vector<std::unique_ptr<SimDevice>> &devices, QObject *parent)
     : QObject(parent)
@@ -64,7 +69,12 @@ QString SimControl::command(const QString &line)
             return QStringLiteral("error: device number expected");
         return toggle(number, verb == QLatin1String("plug") ? 1 : verb == QLatin1String("unplug") ? 0 : -1);
     }
-    return QStringLiteral("error: commands are list, plug N, unplug N, toggle N, shot FILE, quit");
+    if (verb == QLatin1String("drum") && words.size() == 2) {
+        bool ok = false;
+        const int number = words.at(1).toInt(&ok);
+        return ok ? openDrum(number) : QStringLiteral("error: device number expected");
+    }
+    return QStringLiteral("error: commands are list, plug N, unplug N, toggle N, shot FILE, drum N, quit");
 }
 
 QString SimControl::toggle(int number, int wanted)
@@ -82,6 +92,33 @@ QString SimControl::toggle(int number, int wanted)
         dev.unplug();
     }
     return QStringLiteral("ok %1 %2").arg(number).arg(dev.isPlugged() ? QStringLiteral("plugged") : QStringLiteral("unplugged"));
+}
+
+QString SimControl::openDrum(int number)
+{
+    if (number < 1 || number > static_cast<int>(m_devices.size()))
+        return QStringLiteral("error: no device %1").arg(number);
+    if (m_drumLinks.count(number))
+        return QStringLiteral("error: the drum editor of device %1 is open").arg(number);
+    SimDevice &dev = *m_devices[static_cast<size_t>(number - 1)];
+    if (!dev.isPlugged())
+        return QStringLiteral("error: device %1 is unplugged").arg(number);
+    // Patterns to show on a device whose drum area was never written.
+    if (SimDrum::headerBlank(dev))
+        SimDrum::fillPatterns(dev);
+    auto link = std::make_unique<CUSBConnect>();
+    if (!link->open(dev.portPair(), true))
+        return QStringLiteral("error: device %1 does not answer").arg(number);
+
+    auto *editor = new EditDrum(link.get(), nullptr);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal like the family windows, so it takes input even over one of them.
+    editor->setWindowModality(Qt::ApplicationModal);
+    connect(editor, &QObject::destroyed, this, [this, number] { m_drumLinks.erase(number); });
+    m_drumLinks[number] = std::move(link);
+    editor->initData();
+    editor->show();
+    return QStringLiteral("ok drum %1").arg(number);
 }
 
 QString SimControl::list() const
