@@ -3,13 +3,19 @@
 
 #include "views/multimodule/multimoduleview.h"
 
-#include "ui_ql39.h"
+#include <memory>
+
+namespace Ui {
+class QL39;
+}
 
 class QL39 : public MultiModuleView
 {
     Q_OBJECT
 public:
     QL39(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~QL39() override;
 
-    Ui::QL39 ui;
+private:
+    std::unique_ptr<Ui::QL39> ui;
 };
