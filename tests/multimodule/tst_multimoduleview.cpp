@@ -394,6 +394,9 @@ void TstMultiModuleView::presetNumberBeyondList()
 
     b.tick();
     b.dev->clearLog();
+    // An emptied chooser's index selects nothing.
+    box->setCurrentIndex(-1);
+    QCOMPARE(b.dev->requestCount(), 0);
     box->setCurrentIndex(2);
     QCOMPARE(b.writes(), QStringList{QStringLiteral("4:E0000002 00")});
     QCOMPARE(box->currentIndex(), 2);

@@ -1,6 +1,7 @@
 // The global EQ of the multi-module windows: spin boxes, curve, on/off, reset.
 #include "views/multimodule/multimoduleview.h"
 
+#include "views/multimodule/bytefields.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
 
@@ -24,15 +25,8 @@ constexpr uint16_t kDefaultHz[] = {100, 400, 1000, 2000};
 constexpr uint16_t kDefaultLowCut = 19;
 constexpr uint16_t kDefaultHighCut = 20001;
 
-uint16_t word(const QByteArray &b, int o)
-{
-    return uint16_t(uint8_t(b.at(o)) | (uint8_t(b.at(o + 1)) << 8));
-}
-void setWord(QByteArray &b, int o, int v)
-{
-    b[o] = char(v & 0xFF);
-    b[o + 1] = char((v >> 8) & 0xFF);
-}
+using MultiModule::setWordAt;
+using MultiModule::wordAt;
 } // namespace
 
 bool MultiModuleView::writeGlobal(int offset, int length)
@@ -50,12 +44,12 @@ void MultiModuleView::updateEQParamView()
         const QSignalBlocker bHz(m_eqHzBoxes.at(i));
         const QSignalBlocker bGain(m_eqGainBoxes.at(i));
         const QSignalBlocker bQ(m_eqQBoxes.at(i));
-        m_eqHzBoxes.at(i)->setValue(word(m_globData, eq + kHz + 2 * i));
+        m_eqHzBoxes.at(i)->setValue(wordAt(m_globData, eq + kHz + 2 * i));
         m_eqGainBoxes.at(i)->setValue(int8_t(m_globData.at(eq + kGain + i)));
         m_eqQBoxes.at(i)->setValue(uint8_t(m_globData.at(eq + kQ + i)) / 10.0);
     }
-    m_eqLcHz->setValue(word(m_globData, eq + kLowCut));
-    m_eqHcHz->setValue(word(m_globData, eq + kHighCut));
+    m_eqLcHz->setValue(wordAt(m_globData, eq + kLowCut));
+    m_eqHcHz->setValue(wordAt(m_globData, eq + kHighCut));
 }
 
 void MultiModuleView::updateEq()
@@ -64,22 +58,22 @@ void MultiModuleView::updateEq()
     for (int i = 0; i < MultiModule::EqBands; ++i) {
         m_eqPara->q[i] = uint8_t(m_globData.at(eq + kQ + i));
         m_eqPara->db[i] = int8_t(m_globData.at(eq + kGain + i));
-        m_eqPara->hz[i] = word(m_globData, eq + kHz + 2 * i);
+        m_eqPara->hz[i] = wordAt(m_globData, eq + kHz + 2 * i);
     }
-    m_eqPara->lcHz = word(m_globData, eq + kLowCut);
-    m_eqPara->hcHz = word(m_globData, eq + kHighCut);
+    m_eqPara->lcHz = wordAt(m_globData, eq + kLowCut);
+    m_eqPara->hcHz = wordAt(m_globData, eq + kHighCut);
     m_eqPic->setEQ();
 }
 
 void MultiModuleView::resetEq()
 {
     const int eq = m_profile.eqOffset;
-    setWord(m_globData, eq + kLowCut, kDefaultLowCut);
-    setWord(m_globData, eq + kHighCut, kDefaultHighCut);
+    setWordAt(m_globData, eq + kLowCut, kDefaultLowCut);
+    setWordAt(m_globData, eq + kHighCut, kDefaultHighCut);
     for (int i = 0; i < MultiModule::EqBands; ++i) {
         m_globData[eq + kQ + i] = char(kDefaultQ);
         m_globData[eq + kGain + i] = 0;
-        setWord(m_globData, eq + kHz + 2 * i, kDefaultHz[i]);
+        setWordAt(m_globData, eq + kHz + 2 * i, kDefaultHz[i]);
     }
     updateEQParamView();
     // The on/off word goes along unchanged.
@@ -89,7 +83,7 @@ void MultiModuleView::resetEq()
 
 void MultiModuleView::showEqSwitch()
 {
-    m_eqSwitch->setToggle(word(m_globData, m_profile.eqOffset + kOnOff) != 0);
+    m_eqSwitch->setToggle(wordAt(m_globData, m_profile.eqOffset + kOnOff) != 0);
     m_eqSwitch->update();
 }
 
@@ -111,33 +105,32 @@ void MultiModuleView::onEqGainChange(int band, int value)
 
 void MultiModuleView::onEqFreqChange(int band, int value)
 {
-    const int o = m_profile.eqOffset + kHz + 2 * band;
-    setWord(m_globData, o, value);
-    writeGlobal(o, 2);
+    writeEqWord(kHz + 2 * band, value);
     updateEq();
 }
 
 void MultiModuleView::onEqLcHzChange(int value)
 {
-    const int o = m_profile.eqOffset + kLowCut;
-    setWord(m_globData, o, value);
-    writeGlobal(o, 2);
+    writeEqWord(kLowCut, value);
     updateEq();
 }
 
 void MultiModuleView::onEqHcHzChange(int value)
 {
-    const int o = m_profile.eqOffset + kHighCut;
-    setWord(m_globData, o, value);
-    writeGlobal(o, 2);
+    writeEqWord(kHighCut, value);
     updateEq();
+}
+
+bool MultiModuleView::writeEqWord(int at, int value)
+{
+    const int o = m_profile.eqOffset + at;
+    setWordAt(m_globData, o, value);
+    return writeGlobal(o, 2);
 }
 
 void MultiModuleView::onEqOnOffToggled(bool on)
 {
-    const int o = m_profile.eqOffset + kOnOff;
-    setWord(m_globData, o, on ? 1 : 0);
-    writeGlobal(o, 2);
+    writeEqWord(kOnOff, on ? 1 : 0);
 }
 
 void MultiModuleView::onEqPicPeakChange(uint16_t hz, int8_t db, int band)
@@ -150,9 +143,7 @@ void MultiModuleView::onEqPicPeakChange(uint16_t hz, int8_t db, int band)
     const QSignalBlocker bGain(m_eqGainBoxes.at(band));
     m_eqHzBoxes.at(band)->setValue(hz);
     m_eqGainBoxes.at(band)->setValue(db);
-    const int oHz = m_profile.eqOffset + kHz + 2 * band;
-    setWord(m_globData, oHz, hz);
-    writeGlobal(oHz, 2);
+    writeEqWord(kHz + 2 * band, hz);
     const int oGain = m_profile.eqOffset + kGain + band;
     m_globData[oGain] = char(db);
     writeGlobal(oGain, 1);
@@ -160,18 +151,18 @@ void MultiModuleView::onEqPicPeakChange(uint16_t hz, int8_t db, int band)
 
 void MultiModuleView::onEqPicLcChange(uint16_t hz)
 {
-    const QSignalBlocker blocker(m_eqLcHz);
-    m_eqLcHz->setValue(hz);
-    const int o = m_profile.eqOffset + kLowCut;
-    setWord(m_globData, o, hz);
-    writeGlobal(o, 2);
+    cutDragged(m_eqLcHz, kLowCut, hz);
 }
 
 void MultiModuleView::onEqPicHcChange(uint16_t hz)
 {
-    const QSignalBlocker blocker(m_eqHcHz);
-    m_eqHcHz->setValue(hz);
-    const int o = m_profile.eqOffset + kHighCut;
-    setWord(m_globData, o, hz);
-    writeGlobal(o, 2);
+    cutDragged(m_eqHcHz, kHighCut, hz);
+}
+
+void MultiModuleView::cutDragged(QSpinBox *box, int at, uint16_t hz)
+{
+    // The box follows the curve without running its own handler: one write.
+    const QSignalBlocker blocker(box);
+    box->setValue(hz);
+    writeEqWord(at, hz);
 }

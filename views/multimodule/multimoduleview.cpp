@@ -9,6 +9,7 @@
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
+#include "views/multimodule/bytefields.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -207,10 +208,8 @@ void MultiModuleView::updateView()
     const auto *e = reinterpret_cast<const uint8_t *>(m_editPreset.constData());
     const int n = m_profile.moduleCount;
     QList<int16_t> values(n * ModuleCatalogue::KnobsPerModule);
-    for (int i = 0; i < values.size(); ++i) {
-        const int o = m_profile.valueOffset + 2 * i;
-        values[i] = int16_t(e[o] | (e[o + 1] << 8));
-    }
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = int16_t(MultiModule::wordAt(m_editPreset, m_profile.valueOffset + 2 * i));
     m_paramAdjust->setPresetData(e + m_profile.orderOffset, e + m_profile.onOffOffset, e + m_profile.typeOffset,
                                  values.constData());
     updateEQParamView();
@@ -236,20 +235,21 @@ uint8_t *MultiModuleView::fieldData(const Field &field)
 int MultiModuleView::fieldValue(const Field &field) const
 {
     const QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
-    const auto *p = reinterpret_cast<const uint8_t *>(block.constData()) + field.offset;
     if (field.width == 2) {
-        const uint16_t raw = uint16_t(p[0] | (p[1] << 8));
+        const uint16_t raw = MultiModule::wordAt(block, field.offset);
         return field.isSigned ? int(int16_t(raw)) : int(raw);
     }
-    return field.isSigned ? int(int8_t(p[0])) : int(p[0]);
+    const uint8_t raw = uint8_t(block.at(field.offset));
+    return field.isSigned ? int(int8_t(raw)) : int(raw);
 }
 
 void MultiModuleView::storeField(const Field &field, int value)
 {
-    uint8_t *p = fieldData(field);
-    p[0] = uint8_t(value & 0xFF);
+    QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
     if (field.width == 2)
-        p[1] = uint8_t((value >> 8) & 0xFF);
+        MultiModule::setWordAt(block, field.offset, value);
+    else
+        block[field.offset] = char(value & 0xFF);
 }
 
 bool MultiModuleView::writeField(const Field &field)
@@ -370,8 +370,7 @@ void MultiModuleView::onEffValChange(uint8_t module, uint8_t knob, int16_t value
     if (module >= m_profile.moduleCount || knob >= ModuleCatalogue::KnobsPerModule)
         return;
     const int o = m_profile.valueAt(module, knob);
-    m_editPreset[o] = char(value & 0xFF);
-    m_editPreset[o + 1] = char((value >> 8) & 0xFF);
+    MultiModule::setWordAt(m_editPreset, o, value);
     writeEdit(o, 2);
 }
 

@@ -114,6 +114,8 @@ private:
     void onEqPicLcChange(uint16_t hz);
     void onEqPicHcChange(uint16_t hz);
     bool writeGlobal(int offset, int length);
+    bool writeEqWord(int at, int value); // at: offset within the EQ block
+    void cutDragged(QSpinBox *box, int at, uint16_t hz);
     bool writeEdit(int offset, int length);
     void showEqSwitch();
 
