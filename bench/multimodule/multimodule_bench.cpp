@@ -6,6 +6,9 @@
 // 500 ms poll runs, as a share of one core over an idle stretch (the
 // simulator's delivery thread included).
 //
+// Wall time is shown beside the process CPU time, since a loaded shared
+// machine stretches the wall time.
+//
 //   multimodule_bench [--quick]
 #include "core/cusbconnect.h"
 #include "core/midiservice.h"
@@ -66,12 +69,14 @@ int main(int argc, char **argv)
     info.version = 10;
 
     const int runs = quick ? 3 : 9;
-    std::vector<double> open, reads;
+    std::vector<double> open, openCpu, reads;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
+        const double c0 = cpuSeconds();
         auto *view = new QL39(&link, info);
         open.push_back(double(t.nsecsElapsed()) / 1e6);
+        openCpu.push_back((cpuSeconds() - c0) * 1e3);
         delete view;
 
         // The same reads alone, as the window makes them.
@@ -88,6 +93,7 @@ int main(int argc, char **argv)
     std::printf("QL39 window open, modelled device (median of %d)\n", runs);
     std::printf("  construction            %8.1f ms   (min %.1f, max %.1f)\n", median(open),
                 *std::min_element(open.begin(), open.end()), *std::max_element(open.begin(), open.end()));
+    std::printf("  process CPU meanwhile   %8.1f ms   (busy waits included)\n", median(openCpu));
     std::printf("  of which device reads   %8.1f ms   (6,758 bytes)\n", median(reads));
     std::printf("  of which reload wait    %8.1f ms   (the reload's fixed busy wait)\n", 50.0);
 

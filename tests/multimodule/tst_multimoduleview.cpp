@@ -68,6 +68,7 @@ struct Family
     int drumBpmOffset;    // global block
     int bpmSyncOffset;
     int drumVolOffset;
+    QString compressorLevel; // caption of the compressors' level knob
     QList<GlobalRow> globals;
 };
 
@@ -77,7 +78,7 @@ const QList<Family> &families()
         {QStringLiteral("QL39"), &SimFamilies::ql39, QStringLiteral("RZ20_10"), 9,
          [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new QL39(link, info); },
          150, 412, 156, 10, 0, 1, 2, 3, 4, 6, 7, 9, 0x1000001E, 0x10000032, 0x1000003C, 0x1000012A, 0x20000020,
-         26, 26, 31, 24,
+         26, 26, 31, 24, QStringLiteral("Level"),
          {{"knob_drum_vol", 77, "4:20000018 4D 00"},
           {"knob_looper_rec_vol", 33, "4:20000012 21 00"},
           {"knob_looper_play_vol", 44, "4:20000010 2C 00"},
@@ -803,6 +804,8 @@ void TstMultiModuleView::slotRenames()
     const QList<EffInfo> &mods = b.view->m_paramAdjust->m_effList;
     QCOMPARE(mods.at(f.ampModule).childList.at(5).name, QStringLiteral("Amp 6"));
     QCOMPARE(mods.at(f.cabModule).childList.size(), 100);
+    QCOMPARE(mods.at(f.gateModule).childList.at(4).knobNames.at(2), f.compressorLevel);
+    QCOMPARE(mods.at(f.fxModule).childList.at(10).knobNames.at(6), f.compressorLevel);
     QCOMPARE(mods.at(f.cabModule).childList.at(2).knobNames.at(2), QStringLiteral("High\nCut"));
     QVERIFY(b.view->moduleKnob(f.cabModule, 2)->m_inverted);
     QVERIFY(!b.view->moduleKnob(f.cabModule, 1)->m_inverted);
