@@ -33,6 +33,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void ql39TileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -41,6 +42,8 @@ private:
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
     QString simCommand(const QString &line, const QString &expect);
     int whitePixelsInMiddle(const QImage &shot, const Geometry &g);
+    QString waitMainWindow();
+    QString clickTileUntil(const QString &mainWindow, const QString &editorTitle);
 
     QString m_xdotool;
     QString m_display;
@@ -181,6 +184,33 @@ int TstE2E::whitePixelsInMiddle(const QImage &shot, const Geometry &g)
     return count;
 }
 
+QString TstE2E::waitMainWindow()
+{
+    QString mainWindow;
+    waitFor([&] {
+        mainWindow = windows(kMainTitle, true).value(0);
+        return !mainWindow.isEmpty();
+    }, 30000);
+    return mainWindow;
+}
+
+// Clicks the middle of the tile row until the editor window shows (the tile
+// comes with the first scan); the editor's window id, empty when none came.
+QString TstE2E::clickTileUntil(const QString &mainWindow, const QString &editorTitle)
+{
+    QString editor;
+    waitFor([&] {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+        for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+            QTest::qWait(200);
+            editor = windows(editorTitle, true).value(0);
+        }
+        return !editor.isEmpty();
+    }, 40000);
+    return editor;
+}
+
 void TstE2E::clickTileUnplugAndClose()
 {
     QVERIFY(m_tmp.isValid());
@@ -193,29 +223,14 @@ void TstE2E::clickTileUnplugAndClose()
     QVERIFY(m_sim.waitForStarted(10000));
 
     // The main window appears.
-    QString mainWindow;
-    QVERIFY2(waitFor([&] {
-                 mainWindow = windows(kMainTitle, true).value(0);
-                 return !mainWindow.isEmpty();
-             }, 30000),
-             "the main window did not appear");
+    const QString mainWindow = waitMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
     const Geometry mainGeo = geometry(mainWindow);
     QCOMPARE(mainGeo.w, 900);
     QCOMPARE(mainGeo.h, 600);
 
-    // Click the middle of the tile row until the editor window shows (the
-    // tile comes with the first scan).
-    QString editor;
-    QVERIFY2(waitFor([&] {
-                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
-                     QTest::qWait(200);
-                     editor = windows(kEditorTitle, true).value(0);
-                 }
-                 return !editor.isEmpty();
-             }, 40000),
-             "clicking the tile opened no editor window");
+    const QString editor = clickTileUntil(mainWindow, kEditorTitle);
+    QVERIFY2(!editor.isEmpty(), "clicking the tile opened no editor window");
     // The main window hides while the editor window runs.
     QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
 
@@ -263,6 +278,35 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+// A QL39 device's tile opens the QL39 window at its form's size, showing the
+// device's current preset.
+void TstE2E::ql39TileOpensItsWindow()
+{
+    const QString title = QStringLiteral("RZ20 [Firmware Version:10]");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess sim;
+    sim.setProcessEnvironment(env);
+    sim.setWorkingDirectory(m_tmp.path());
+    sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("RZ20_10")});
+    QVERIFY(sim.waitForStarted(10000));
+
+    const QString mainWindow = waitMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+    const QString editor = clickTileUntil(mainWindow, title);
+    QVERIFY2(!editor.isEmpty(), "clicking the QL39 tile opened no QL39 window");
+    const Geometry g = geometry(editor);
+    QCOMPARE(g.w, 1307);
+    QCOMPARE(g.h, 700);
+
+    sim.write("quit\n");
+    if (!sim.waitForFinished(15000)) {
+        sim.kill();
+        sim.waitForFinished(5000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstE2E)

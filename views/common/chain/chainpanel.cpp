@@ -171,6 +171,7 @@ void ChainPanel::setChild(int idx)
         if (applyType(idx, i, knob))
             knob->show();
     }
+    typeApplied(idx);
     m_childLabels.at(idx)->setStyleSheet(QString::fromLatin1(kRowHighlight));
     m_childLabel->setText(m_childLabels.at(idx)->text());
     toggleChildList(true);

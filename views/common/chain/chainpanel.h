@@ -67,6 +67,8 @@ protected:
     virtual QStringList captionsOf(int type) const = 0;
     // Applies whatever else a type sets on knob i; false keeps the knob hidden.
     virtual bool applyType(int type, int i, KnobComp *knob) = 0;
+    // After every knob of a shown type got its range and functions.
+    virtual void typeApplied(int) {}
 
     void hideModuleKnobs();
     // Fills the panel from the record the subclass has just taken.

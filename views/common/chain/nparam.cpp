@@ -47,3 +47,20 @@ bool NParam::applyType(int type, int i, KnobComp *knob)
     knob->m_changeFun = child.changeFuns.value(i);
     return child.visibles.value(i, 1) != 0;
 }
+
+void NParam::typeApplied(int type)
+{
+    // A new range may have clamped a dial away from its stored value, and a
+    // speed text may have ranged its knob by the Sync state of the preset shown
+    // before. Set the values again so dial and value agree: the Sync knobs (the
+    // ones with a change callback) first, since speed texts read them.
+    const QList<KnobComp *> knobs = m_eff.knobList;
+    const int n = int(qMin(knobs.size(), m_eff.childList.value(type).knobNames.size()));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < n; ++i) {
+            KnobComp *knob = knobs.at(i);
+            if (bool(knob->m_changeFun) == (pass == 0))
+                knob->setKnobValue(knob->m_value);
+        }
+    }
+}

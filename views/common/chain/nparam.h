@@ -22,4 +22,5 @@ protected:
     QStringList typeNames() const override;
     QStringList captionsOf(int type) const override;
     bool applyType(int type, int i, KnobComp *knob) override;
+    void typeApplied(int type) override;
 };
