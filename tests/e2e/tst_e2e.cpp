@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void dravikTileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -250,6 +251,43 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+void TstE2E::dravikTileOpensItsWindow()
+{
+    const QString title = QStringLiteral("DRAVIKII [Firmware Version:10]");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_sim.setProcessEnvironment(env);
+    m_sim.setWorkingDirectory(m_tmp.path());
+    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DRAVIKII_10")});
+    QVERIFY(m_sim.waitForStarted(10000));
+
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = windows(title, true).value(0);
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the DRAVIKII tile opened no editor window");
+    const Geometry g = geometry(editor);
+    QCOMPARE(g.w, 1311);
+    QCOMPARE(g.h, 816);
+
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)
