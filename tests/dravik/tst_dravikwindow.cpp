@@ -343,11 +343,17 @@ void TstDravikWindow::statusBeyondTableIgnored()
 void TstDravikWindow::modelBeyondListIsNotStored()
 {
     DravikFixture fx;
-    DravikRecord r = DravikRecord::plausible(0);
-    r.models[1] = 9;   // the Mod list ends at 5
-    fx.dev->setPresetRecord(0, r.bytes());
-    SimPanel::dravikSetEdit(*fx.dev, r);
     DravikImportDa2 *w = fx.open();
+    QCOMPARE(fx.child<QComboBox>("mod_model")->currentIndex(), 1);
+    // The device's edit record changes on the device itself; the refresh after
+    // a reconnect shows it with every handler connected.
+    DravikRecord r = DravikRecord::fromBytes(fx.dev->editBuffer());
+    r.models[1] = 9;   // the Mod list ends at 5
+    SimPanel::dravikSetEdit(*fx.dev, r);
+    w->m_connected = false;
+    w->ConnectStateChange();
+    w->m_connected = true;
+    w->ConnectStateChange();
 
     QCOMPARE(fx.child<QComboBox>("mod_model")->currentIndex(), -1);
     QVERIFY(fx.child<QLabel>("mod_tag")->styleSheet().contains(QLatin1String("255, 170, 0")));
@@ -355,9 +361,9 @@ void TstDravikWindow::modelBeyondListIsNotStored()
 
     // Saving stores the device's number, not a stray 0xFF.
     fx.dev->clearLog();
-    emit w->m_saveToDialog->saveIndex(3);
-    QCOMPARE(fx.dev->presetRecord(3), r.bytes());
+    emit w->m_saveToDialog->saveIndex(5);
     QCOMPARE(fx.dev->writes().first().data, r.bytes());
+    QCOMPARE(fx.dev->presetRecord(5), r.bytes());
 }
 
 void TstDravikWindow::presetChooserSelects()
@@ -368,6 +374,10 @@ void TstDravikWindow::presetChooserSelects()
 
     fx.presetBox()->setCurrentIndex(0);   // already shown
     QCOMPARE(fx.dev->operations(), QStringList());
+    // No selection at all is not a preset.
+    fx.presetBox()->setCurrentIndex(-1);
+    QCOMPARE(fx.dev->operations(), QStringList());
+    QCOMPARE(fx.view->m_globData, quint8(0));
 
     fx.presetBox()->setCurrentIndex(4);
     QCOMPARE(fx.dev->operations(), (QStringList{"write 4:E0000004 [00]", "read 4:10000000 len 28"}));
