@@ -41,6 +41,20 @@ QString selectOp(int n)
     return QStringLiteral("write 4:%1 [00]").arg(QString::number(0xE0000000u + uint(n), 16).toUpper());
 }
 
+// The device refuses the first request of one step of a table write: the
+// table read, the data write, the commit or the select after it.
+void failAt(SimDevice &dev, const QString &step)
+{
+    if (step == QLatin1String("read"))
+        dev.addFault(SimFault::nak(), SimMatch::at(4, 0));
+    else if (step == QLatin1String("write"))
+        dev.addFault(SimFault::nak(), SimMatch::writes());
+    else if (step == QLatin1String("commit"))
+        dev.addFault(SimFault::nak(), SimMatch::commits());
+    else
+        dev.addFault(SimFault::nak(), SimMatch::writes(), 2);
+}
+
 // The window on preset `current`, with a live edit of the volume that the
 // stored preset does not have yet.
 DravikImportDa2 *openEdited(DravikFixture &fx, int current)
@@ -152,12 +166,7 @@ void TstDravikPresets::saveStopsAtFailure()
 
     DravikFixture fx;
     DravikImportDa2 *w = openEdited(fx, 2);
-    if (failing == QLatin1String("write"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::writes());
-    else if (failing == QLatin1String("commit"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::commits());
-    else
-        fx.dev->addFault(SimFault::nak(), SimMatch::writes(), 2);
+    failAt(*fx.dev, failing);
 
     emit w->m_saveToDialog->saveIndex(9);
 
@@ -257,12 +266,7 @@ void TstDravikPresets::swapStopsAtFailure()
     DravikFixture fx;
     DravikImportDa2 *w = openEdited(fx, 1);
     const QByteArray committed = fx.dev->committedPresetTable();
-    if (failing == QLatin1String("read"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::at(4, 0));
-    else if (failing == QLatin1String("write"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::writes());
-    else
-        fx.dev->addFault(SimFault::nak(), SimMatch::commits());
+    failAt(*fx.dev, failing);
 
     emit w->m_swapDialog->swapIndex(1, 5);
 
@@ -361,12 +365,7 @@ void TstDravikPresets::importStopsAtFailure()
     const bool one = button == QLatin1String("btn_importCurrentPreset");
     fx.openPath = fx.dir.filePath(one ? QStringLiteral("x.drv") : QStringLiteral("x.adrv"));
     QVERIFY(writeFile(fx.openPath, one ? DravikRecord::plausible(50).bytes() : tableOf("\xA5\x5A", 9)));
-    if (failing == QLatin1String("write"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::writes());
-    else if (failing == QLatin1String("commit"))
-        fx.dev->addFault(SimFault::nak(), SimMatch::commits());
-    else
-        fx.dev->addFault(SimFault::nak(), SimMatch::writes(), 2);
+    failAt(*fx.dev, failing);
 
     fx.child<QPushButton>(button.toLatin1().constData())->click();
 
@@ -414,7 +413,7 @@ void TstDravikPresets::exportAllFailedRead()
     DravikFixture fx;
     fx.open();
     fx.savePath = fx.dir.filePath(QStringLiteral("all.adrv"));
-    fx.dev->addFault(SimFault::nak(), SimMatch::at(4, 0));
+    failAt(*fx.dev, QStringLiteral("read"));
 
     fx.child<QPushButton>("btn_exportAllPresets")->click();
 

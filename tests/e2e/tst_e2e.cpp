@@ -40,6 +40,12 @@ private:
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
     QString simCommand(const QString &line, const QString &expect);
     int whitePixelsInMiddle(const QImage &shot, const Geometry &g);
+    // Starts the demo on one simulated device; the main window's id, empty when
+    // it did not appear.
+    QString startSim(const QString &identity);
+    // Clicks the middle of the tile row until the editor window titled title
+    // shows (the tile comes with the first scan); its id, empty when none did.
+    QString openEditor(const QString &mainWindow, const QString &title);
 
     QString m_xdotool;
     QString m_display;
@@ -178,41 +184,56 @@ int TstE2E::whitePixelsInMiddle(const QImage &shot, const Geometry &g)
     return count;
 }
 
-void TstE2E::clickTileUnplugAndClose()
+QString TstE2E::startSim(const QString &identity)
 {
-    QVERIFY(m_tmp.isValid());
+    // A run that an earlier test left behind (it stopped at a failure).
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.kill();
+        m_sim.waitForFinished(5000);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_sim.setProcessEnvironment(env);
     m_sim.setWorkingDirectory(m_tmp.path());
-    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DE300_55")});
-    QVERIFY(m_sim.waitForStarted(10000));
-
-    // The main window appears.
+    m_sim.start(QStringLiteral(KTORV_SIM), {identity});
+    if (!m_sim.waitForStarted(10000))
+        return QString();
     QString mainWindow;
-    QVERIFY2(waitFor([&] {
-                 mainWindow = windows(kMainTitle, true).value(0);
-                 return !mainWindow.isEmpty();
-             }, 30000),
-             "the main window did not appear");
+    waitFor([&] {
+        mainWindow = windows(kMainTitle, true).value(0);
+        return !mainWindow.isEmpty();
+    }, 30000);
+    return mainWindow;
+}
+
+QString TstE2E::openEditor(const QString &mainWindow, const QString &title)
+{
+    QString editor;
+    waitFor([&] {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+        for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+            QTest::qWait(200);
+            editor = windows(title, true).value(0);
+        }
+        return !editor.isEmpty();
+    }, 40000);
+    return editor;
+}
+
+void TstE2E::clickTileUnplugAndClose()
+{
+    QVERIFY(m_tmp.isValid());
+    // The main window appears.
+    const QString mainWindow = startSim(QStringLiteral("DE300_55"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
     const Geometry mainGeo = geometry(mainWindow);
     QCOMPARE(mainGeo.w, 900);
     QCOMPARE(mainGeo.h, 600);
 
-    // Click the middle of the tile row until the editor window shows (the
-    // tile comes with the first scan).
-    QString editor;
-    QVERIFY2(waitFor([&] {
-                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
-                     QTest::qWait(200);
-                     editor = windows(kEditorTitle, true).value(0);
-                 }
-                 return !editor.isEmpty();
-             }, 40000),
-             "clicking the tile opened no editor window");
+    QString editor = openEditor(mainWindow, kEditorTitle);
+    QVERIFY2(!editor.isEmpty(), "clicking the tile opened no editor window");
     // The main window hides while the editor window runs.
     QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
 
@@ -255,32 +276,10 @@ void TstE2E::clickTileUnplugAndClose()
 
 void TstE2E::dravikTileOpensItsWindow()
 {
-    const QString title = QStringLiteral("DRAVIKII [Firmware Version:10]");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_sim.setProcessEnvironment(env);
-    m_sim.setWorkingDirectory(m_tmp.path());
-    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DRAVIKII_10")});
-    QVERIFY(m_sim.waitForStarted(10000));
-
-    QString mainWindow;
-    QVERIFY2(waitFor([&] {
-                 mainWindow = windows(kMainTitle, true).value(0);
-                 return !mainWindow.isEmpty();
-             }, 30000),
-             "the main window did not appear");
-    QString editor;
-    QVERIFY2(waitFor([&] {
-                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
-                     QTest::qWait(200);
-                     editor = windows(title, true).value(0);
-                 }
-                 return !editor.isEmpty();
-             }, 40000),
-             "clicking the DRAVIKII tile opened no editor window");
+    const QString mainWindow = startSim(QStringLiteral("DRAVIKII_10"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+    const QString editor = openEditor(mainWindow, QStringLiteral("DRAVIKII [Firmware Version:10]"));
+    QVERIFY2(!editor.isEmpty(), "clicking the DRAVIKII tile opened no editor window");
     const Geometry g = geometry(editor);
     QCOMPARE(g.w, 1311);
     QCOMPARE(g.h, 816);

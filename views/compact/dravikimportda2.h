@@ -88,9 +88,10 @@ private:
     void onResetFactory();
     void onResetIr();
     void onIrNameChange(const QString &name, int slot);
-    // Commits the table, then selects the current preset and refreshes. On a
-    // failure: the red toast, nothing further, false.
-    bool commitAndSelect(bool settle);
+    // Writes into the stored table, commits, selects the current preset and
+    // refreshes; settle waits between commit and select. On a failure: the
+    // red toast, nothing further, false.
+    bool writeAndStore(unsigned int address, const void *data, int length, bool settle);
 
     Ui::DravikImportDa2 *m_ui;
 };

@@ -29,15 +29,14 @@ bool validPreset(int n)
 }
 } // namespace
 
-bool DravikImportDa2::commitAndSelect(bool settle)
+bool DravikImportDa2::writeAndStore(unsigned int address, const void *data, int length, bool settle)
 {
-    if (!ViewJobs::commitPresets(*this)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
-        return false;
-    }
-    if (settle)
+    bool ok = ViewJobs::write(*this, FLASH_TYPE_PARAM, address, static_cast<const char *>(data), length)
+              && ViewJobs::commitPresets(*this);
+    if (ok && settle)
         KLEM::Sleep(100);
-    if (!ViewJobs::selectPreset(*this, m_globData)) {
+    ok = ok && ViewJobs::selectPreset(*this, m_globData);
+    if (!ok) {
         m_toast->showMessage(ALERT_ERR, kSaveFailed);
         return false;
     }
@@ -67,12 +66,7 @@ void DravikImportDa2::onSaveIndex(int n)
         return;
     m_globData = quint8(n);
     m_presetTable.presets[n] = m_editPreset;
-    if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, Dravik::presetAddress(n),
-                         reinterpret_cast<const char *>(&m_presetTable.presets[n]), Dravik::RECORD_SIZE)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
-        return;
-    }
-    if (commitAndSelect(false))
+    if (writeAndStore(Dravik::presetAddress(n), &m_presetTable.presets[n], Dravik::RECORD_SIZE, false))
         m_toast->showMessage(ALERT_CORRECT, kSaved);
 }
 
@@ -101,13 +95,7 @@ void DravikImportDa2::onSwapIndex(int a, int b)
     KLEM::memswap(&m_presetTable.presets[a], &m_presetTable.presets[b], Dravik::RECORD_SIZE);
 
     // The head stays as the device has it.
-    if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, Dravik::presetAddress(0),
-                         reinterpret_cast<const char *>(m_presetTable.presets),
-                         Dravik::PRESETS * Dravik::RECORD_SIZE)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
-        return;
-    }
-    if (commitAndSelect(true))
+    if (writeAndStore(Dravik::presetAddress(0), m_presetTable.presets, Dravik::PRESETS * Dravik::RECORD_SIZE, true))
         m_toast->showMessage(ALERT_CORRECT, kSaved);
 }
 
@@ -125,12 +113,7 @@ void DravikImportDa2::onImportCurrentPreset()
 
 bool DravikImportDa2::importCurrentFun(int)
 {
-    if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, Dravik::presetAddress(m_globData),
-                         reinterpret_cast<const char *>(&m_editPreset), Dravik::RECORD_SIZE)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
-        return false;
-    }
-    return commitAndSelect(false);
+    return writeAndStore(Dravik::presetAddress(m_globData), &m_editPreset, Dravik::RECORD_SIZE, false);
 }
 
 void DravikImportDa2::onExportAllPresets()
@@ -153,13 +136,8 @@ void DravikImportDa2::onImportAllPresets()
 
 bool DravikImportDa2::importAllFun(int)
 {
-    if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<const char *>(&m_presetTable),
-                         Dravik::TABLE_SIZE)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
-        return false;
-    }
     m_editPreset = m_presetTable.presets[m_globData];
-    return commitAndSelect(false);
+    return writeAndStore(PARAM_ADDR_PRESETS, &m_presetTable, Dravik::TABLE_SIZE, false);
 }
 
 void DravikImportDa2::onResetFactory()
