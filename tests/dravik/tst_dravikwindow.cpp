@@ -199,7 +199,7 @@ void TstDravikWindow::knobWritesOnceAfterSettling()
     knob->setValue(25);
     knob->setValue(40);
     QTRY_COMPARE_WITH_TIMEOUT(fx.dev->writes().size(), 1, 5000);
-    QCOMPARE(fx.dev->operations(), QStringList{"write 4:1000000A [28 00]"});
+    QCOMPARE(fx.traffic(), QStringList{"write 4:1000000A [28 00]"});
     // Standing still, it sends nothing more.
     QTest::qWait(2 * BaseKnob::SettleMs);
     QCOMPARE(fx.dev->writes().size(), 1);
