@@ -1,4 +1,5 @@
 #include "app/productviewregistry.h"
+#include "views/compact/dravikimportda2.h"
 #include "views/multimodule/ql39.h"
 
 // One line per family window, by family code:
@@ -14,5 +15,6 @@ void registerFamilyViews()
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
     (void)registry;
+    registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
     registry.add(9, ProductViewRegistry::of<QL39>());
 }
