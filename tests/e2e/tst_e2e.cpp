@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void clickZu1TileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -250,6 +251,53 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+void TstE2E::clickZu1TileOpensItsWindow()
+{
+    QVERIFY(m_tmp.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_simOut.clear();
+    m_sim.setProcessEnvironment(env);
+    m_sim.setWorkingDirectory(m_tmp.path());
+    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("ZU1_12")});
+    QVERIFY(m_sim.waitForStarted(10000));
+
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+
+    const QString title = QStringLiteral("ZU1 [Firmware Version:12]");
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = windows(title, true).value(0);
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the ZU1 tile opened no ZU1 window");
+    // The real window at its form's size, not the stand-in.
+    QVERIFY(waitFor([&] {
+        const Geometry g = geometry(editor);
+        return g.w == 968 && g.h == 625;
+    }, 10000));
+
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), editor});
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitFor([&] { return windows(title, true).isEmpty(); }, 2000);
+    }, 20000));
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)
