@@ -4,13 +4,13 @@
 
 namespace EffectCatalogue {
 
-namespace {
-
-const CatalogueType kFxTypes[] = {
+const CatalogueType kFxTypes[3] = {
     {"Noise Gate++", {"Gate"}},
     {"Boost", {"Gate", "Gain"}},
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
 };
+
+namespace {
 
 const CatalogueType kModTypes[] = {
     {"Chorus", {"Speed", "Depth", "Mix"}},
