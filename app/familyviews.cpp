@@ -1,6 +1,8 @@
 #include "app/productviewregistry.h"
 #include "views/compact/dravikimportda2.h"
 #include "views/multimodule/ql39.h"
+#include "views/effectchain/vornmini.h"
+#include "views/effectchain/zu1.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -17,4 +19,6 @@ void registerFamilyViews()
     (void)registry;
     registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
     registry.add(9, ProductViewRegistry::of<QL39>());
+    registry.add(5, ProductViewRegistry::of<VornMini>());
+    registry.add(6, ProductViewRegistry::of<ZU1>());
 }
