@@ -1,4 +1,6 @@
 #include "app/productviewregistry.h"
+#include "views/compact/vornb.h"
+#include "views/compact/zo10.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -13,4 +15,6 @@ void registerFamilyViews()
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
     (void)registry;
+    registry.add(0, ProductViewRegistry::of<ZO10>());
+    registry.add(1, ProductViewRegistry::of<VornB>());
 }
