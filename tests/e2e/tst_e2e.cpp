@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void knobPanelTileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -250,6 +251,46 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+void TstE2E::knobPanelTileOpensItsWindow()
+{
+    // A ZO10 device: its tile opens the knob-panel window at its form's size.
+    const QString title = QStringLiteral("VORN-G [Firmware Version:43]");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess sim;
+    sim.setProcessEnvironment(env);
+    sim.setWorkingDirectory(m_tmp.path());
+    sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("VORN-G_43")});
+    QVERIFY(sim.waitForStarted(10000));
+
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = windows(title, true).value(0);
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the ZO10 tile opened no knob-panel window");
+    const Geometry g = geometry(editor);
+    QCOMPARE(g.w, 1314);
+    QCOMPARE(g.h, 617);
+
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(15000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)

@@ -23,6 +23,7 @@ private slots:
     void deviceStepAnsweredBySelect();
     void statusOutsideTableIgnored_data();
     void statusOutsideTableIgnored();
+    void failedEditReadLeavesTable();
     void bypassOnDeviceSendsNothing();
     void bypassSwitchSendsFlaggedSelect_data();
     void bypassSwitchSendsFlaggedSelect();
@@ -144,6 +145,22 @@ void TstKnobPanelLive::statusOutsideTableIgnored()
     QCOMPARE(g.view->m_presetIndex, 0);
     QVERIFY(g.waitPolls(1));
     QCOMPARE(g.dev->writes().size(), 0);
+}
+
+void TstKnobPanelLive::failedEditReadLeavesTable()
+{
+    KnobPanelFixture f(0, 43, [](SimDevice &d) { SimKnobPanel::selectPreset(d, 2); });
+    QVERIFY(f.waitSendEnabled());
+    const KnobPreset shown = f.view->m_editPreset;
+    f.dev->addFault(SimFault::nak(), SimMatch::at(4, kEdit), 1, -1);
+    SimKnobPanel::setNoSelect(*f.dev, 1);
+    SimKnobPanel::stepPreset(*f.dev, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(f.view->m_presetIndex, 5, 5000);
+    // Preset 2's bytes stay out of record 5.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&f.view->m_presetTable.presets[5]), 21),
+             f.dev->presetRecord(5));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&f.view->m_editPreset), 21),
+             QByteArray(reinterpret_cast<const char *>(&shown), 21));
 }
 
 void TstKnobPanelLive::bypassOnDeviceSendsNothing()

@@ -64,6 +64,8 @@ private slots:
     void saveToSlot();
     void saveStopsAtFailure_data();
     void saveStopsAtFailure();
+    void jobsNotDroppedAfterRefresh_data();
+    void jobsNotDroppedAfterRefresh();
     void swapWritesFreshTable_data();
     void swapWritesFreshTable();
     void swapFailureKeepsCommittedTable_data();
@@ -157,6 +159,40 @@ void TstKnobPanelPresets::saveStopsAtFailure()
         QCOMPARE(f.dev->committedPresetTable(), before);
     else
         QCOMPARE(f.dev->committedPresetTable().mid(0xBF, 21), editCopy(*f.view));
+}
+
+void TstKnobPanelPresets::jobsNotDroppedAfterRefresh_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("length");
+    QTest::newRow("save") << 0 << 21;
+    QTest::newRow("swap") << 1 << 756;
+    QTest::newRow("import all") << 2 << 758;
+}
+
+void TstKnobPanelPresets::jobsNotDroppedAfterRefresh()
+{
+    QFETCH(int, job);
+    QFETCH(int, length);
+    KnobPanelFixture f(1, 43, [](SimDevice &d) { SimKnobPanel::selectPreset(d, 4); });
+    f.openPath = f.writeFile(QStringLiteral("all.avnb"), QByteArray(758, '\x03'));
+    // Right after a refresh live edits are held back; a job the user started is not.
+    f.view->PresetChange();
+    QVERIFY(!f.view->m_sendEnable);
+    f.dev->clearLog();
+    if (job == 0)
+        f.view->onSaveIndex(6);
+    else if (job == 1)
+        f.view->onSwapIndex(4, 6);
+    else
+        f.find<QPushButton>(QStringLiteral("btn_importAllPresets"))->click();
+    // The record or table, then the select.
+    QCOMPARE(f.dev->writes(4).size(), 2);
+    QCOMPARE(int(f.dev->writes(4)[0].length), length);
+    QCOMPARE(f.dev->commits().size(), 1);
+    QCOMPARE(f.dev->selects().size(), 1);
+    QCOMPARE(f.dev->committedPresetTable(), f.dev->presetTable());
+    QVERIFY(f.toastText().contains(QLatin1String("successfully")));
 }
 
 void TstKnobPanelPresets::swapWritesFreshTable_data()

@@ -25,7 +25,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimerEvent>
-#include <cstring>
 
 namespace {
 const QString kSaveFailed = QStringLiteral("Save presets fail!");
@@ -154,7 +153,11 @@ void KnobPanelView::init_event_slot()
 
 void KnobPanelView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_timerId || !m_connected || !m_usbConnect)
+    if (event->timerId() != m_timerId) {
+        BaseProductView::timerEvent(event);
+        return;
+    }
+    if (!m_connected || !m_usbConnect)
         return;
     KnobPanelStatus status;
     if (!m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, reinterpret_cast<uint8_t *>(&status),
@@ -319,8 +322,7 @@ void KnobPanelView::onBlockSwitchToggled(int i, bool on)
 bool KnobPanelView::sendSelect(int n, bool bypass)
 {
     const char data = static_cast<char>(m_editPreset.red);
-    return SendData(FLASH_TYPE_PARAM,
-                    PARAM_CMD_SELECT_PRESET + (bypass ? PARAM_SELECT_BYPASS_FLAG : 0u) + quint32(n), &data, 1);
+    return SendData(FLASH_TYPE_PARAM, ViewJobs::selectAddress(n, bypass), &data, 1);
 }
 
 void KnobPanelView::onBypassToggled(bool on)

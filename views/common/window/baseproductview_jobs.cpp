@@ -36,10 +36,13 @@ bool selectPreset(BaseProductView &view, int n, unsigned char dataByte, bool byp
             view.m_toast->showMessage(ALERT_ERR, QStringLiteral("Failed to send data!"));
         return false;
     }
-    const unsigned int address =
-        PARAM_CMD_SELECT_PRESET + (bypass ? PARAM_SELECT_BYPASS_FLAG : 0u) + static_cast<unsigned int>(n);
     const char data = static_cast<char>(dataByte);
-    return write(view, FLASH_TYPE_PARAM, address, &data, 1);
+    return write(view, FLASH_TYPE_PARAM, selectAddress(n, bypass), &data, 1);
+}
+
+unsigned int selectAddress(int n, bool bypass)
+{
+    return PARAM_CMD_SELECT_PRESET + (bypass ? PARAM_SELECT_BYPASS_FLAG : 0u) + static_cast<unsigned int>(n);
 }
 
 bool commitPresets(BaseProductView &view)
