@@ -260,6 +260,9 @@ void TstE2E::knobPanelTileOpensItsWindow()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Its own single-instance key (kept under the temporary folder), so a demo
+    // running elsewhere on the machine does not stop this one.
+    env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
     QProcess sim;
     sim.setProcessEnvironment(env);
     sim.setWorkingDirectory(m_tmp.path());

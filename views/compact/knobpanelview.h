@@ -56,8 +56,6 @@ public:
     bool importCurrentFun(int size);
     bool importAllFun(int size);
 
-    const KnobPanelProfile &profile() const { return m_profile; }
-
     int m_timerId = 0;
     PresetTable m_presetTable{};
     uint8_t m_loopback = 0;

@@ -23,11 +23,6 @@ const KnobPanelProfile kProfile = {
 };
 } // namespace
 
-const KnobPanelProfile &VornB::knobPanelProfile()
-{
-    return kProfile;
-}
-
 VornB::VornB(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
     : KnobPanelView(link, info, parent, flags, kProfile)
 {

@@ -9,6 +9,4 @@ class VornB : public KnobPanelView
     Q_OBJECT
 public:
     VornB(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-
-    static const KnobPanelProfile &knobPanelProfile();
 };

@@ -23,11 +23,6 @@ const KnobPanelProfile kProfile = {
 };
 } // namespace
 
-const KnobPanelProfile &ZO10::knobPanelProfile()
-{
-    return kProfile;
-}
-
 ZO10::ZO10(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
     : KnobPanelView(link, info, parent, flags, kProfile)
 {

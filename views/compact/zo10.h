@@ -9,6 +9,4 @@ class ZO10 : public KnobPanelView
     Q_OBJECT
 public:
     ZO10(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-
-    static const KnobPanelProfile &knobPanelProfile();
 };
