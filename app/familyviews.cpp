@@ -3,6 +3,8 @@
 #include "views/multimodule/ql39.h"
 #include "views/effectchain/vornmini.h"
 #include "views/effectchain/zu1.h"
+#include "views/compact/vornb.h"
+#include "views/compact/zo10.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -21,4 +23,6 @@ void registerFamilyViews()
     registry.add(9, ProductViewRegistry::of<QL39>());
     registry.add(5, ProductViewRegistry::of<VornMini>());
     registry.add(6, ProductViewRegistry::of<ZU1>());
+    registry.add(0, ProductViewRegistry::of<ZO10>());
+    registry.add(1, ProductViewRegistry::of<VornB>());
 }

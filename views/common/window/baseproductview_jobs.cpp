@@ -24,14 +24,25 @@ bool write(BaseProductView &view, EFlashType type, unsigned int address, const c
 
 bool selectPreset(BaseProductView &view, int n)
 {
-    // A negative number would land below the select command, in another region.
-    if (n < 0) {
+    return selectPreset(view, n, 0, false);
+}
+
+bool selectPreset(BaseProductView &view, int n, unsigned char dataByte, bool bypass)
+{
+    // A negative number would land below the select command, in another
+    // region; one reaching the flag bits would change the command.
+    if (n < 0 || static_cast<unsigned int>(n) >= PARAM_SELECT_BYPASS_FLAG) {
         if (view.m_toast)
             view.m_toast->showMessage(ALERT_ERR, QStringLiteral("Failed to send data!"));
         return false;
     }
-    const char zero = 0;
-    return write(view, FLASH_TYPE_PARAM, PARAM_CMD_SELECT_PRESET + static_cast<unsigned int>(n), &zero, 1);
+    const char data = static_cast<char>(dataByte);
+    return write(view, FLASH_TYPE_PARAM, selectAddress(n, bypass), &data, 1);
+}
+
+unsigned int selectAddress(int n, bool bypass)
+{
+    return PARAM_CMD_SELECT_PRESET + (bypass ? PARAM_SELECT_BYPASS_FLAG : 0u) + static_cast<unsigned int>(n);
 }
 
 bool commitPresets(BaseProductView &view)

@@ -16,6 +16,11 @@ namespace ViewJobs {
 bool write(BaseProductView &view, EFlashType type, unsigned int address, const char *data, int length);
 // Makes preset n the device's current one (a one-byte write of 0).
 bool selectPreset(BaseProductView &view, int n);
+// The same with the command's data byte and, when bypass is set, the bypass
+// flag in the address.
+bool selectPreset(BaseProductView &view, int n, unsigned char dataByte, bool bypass);
+// Where the select command for preset n (0 <= n < the flag) is written.
+unsigned int selectAddress(int n, bool bypass);
 // Stores the device's preset table.
 bool commitPresets(BaseProductView &view);
 
