@@ -1,10 +1,10 @@
 #include "app/productviewregistry.h"
 #include "views/compact/dravikimportda2.h"
-#include "views/multimodule/ql39.h"
-#include "views/effectchain/vornmini.h"
-#include "views/effectchain/zu1.h"
 #include "views/compact/vornb.h"
 #include "views/compact/zo10.h"
+#include "views/effectchain/vornmini.h"
+#include "views/effectchain/zu1.h"
+#include "views/multimodule/ql39.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -18,11 +18,10 @@ void registerFamilyViews()
         return;
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
-    (void)registry;
-    registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
-    registry.add(9, ProductViewRegistry::of<QL39>());
-    registry.add(5, ProductViewRegistry::of<VornMini>());
-    registry.add(6, ProductViewRegistry::of<ZU1>());
     registry.add(0, ProductViewRegistry::of<ZO10>());
     registry.add(1, ProductViewRegistry::of<VornB>());
+    registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
+    registry.add(5, ProductViewRegistry::of<VornMini>());
+    registry.add(6, ProductViewRegistry::of<ZU1>());
+    registry.add(9, ProductViewRegistry::of<QL39>());
 }
