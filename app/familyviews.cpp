@@ -1,4 +1,6 @@
 #include "app/productviewregistry.h"
+#include "views/effectchain/vornmini.h"
+#include "views/effectchain/zu1.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -13,4 +15,6 @@ void registerFamilyViews()
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
     (void)registry;
+    registry.add(5, ProductViewRegistry::of<VornMini>());
+    registry.add(6, ProductViewRegistry::of<ZU1>());
 }

@@ -1,0 +1,56 @@
+#include "views/effectchain/vornmini.h"
+
+#include "ui_vornmini.h"
+
+namespace {
+constexpr EffectChainProfile kProfile = {
+    /*familyCode*/ 5,
+    /*presetCount*/ 21,
+    PresetCaptions::BankLetter,
+    /*lettersPerBank*/ 3,
+    /*recordSize*/ 92,
+    /*blockCount*/ 6,
+    /*colorOffset*/ -1,
+    /*tableTrailer*/ 10,
+    /*statusSize*/ 4,
+    /*currentPresetOffset*/ 0,
+    /*bypassOffset*/ 2,
+    /*blockChooserDuringRefresh*/ true,
+    LoopbackRead::AfterStatus,
+    EffectCatalogue::kSixBlocks,
+    /*slotCount*/ 20,
+    SlotTypeNames::Indexed,
+    "Vol",
+    "vnm(*.vnm)",
+    "vnm(*.vnm);;cpreset(*.cpreset)",
+    "avnm(*.avnm)",
+    "avnm(*.avnm);;apreset(*.apreset)",
+    "m_btnResetFactory",
+    "Restore all factory Presets?",
+    /*presetRestoreSize*/ 1942,
+    "Are you sure you want to Restore all factory Amp and IR?",
+    /*tunerSwitchMode*/ 0,
+    /*tunerHidden*/ false,
+    /*refreshWaitMs*/ 50,
+    /*rearmMs*/ 100,
+    /*typeChangeWaitMs*/ 100,
+    /*swapWaitMs*/ 100,
+};
+
+static_assert(kProfile.layout().params + 72 == kProfile.recordSize, "no colour after the knobs");
+static_assert(kProfile.tableSize() == 1942, "21 records of 92 bytes and the trailer");
+
+} // namespace
+
+VornMini::VornMini(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
+    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    , ui(new Ui::VornMini)
+{
+    ui->setupUi(this);
+    start();
+}
+
+VornMini::~VornMini()
+{
+    delete ui;
+}

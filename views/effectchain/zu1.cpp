@@ -1,0 +1,57 @@
+#include "views/effectchain/zu1.h"
+
+#include "ui_zu1.h"
+
+namespace {
+constexpr EffectChainProfile kProfile = {
+    /*familyCode*/ 6,
+    /*presetCount*/ 36,
+    PresetCaptions::BankLetter,
+    /*lettersPerBank*/ 4,
+    /*recordSize*/ 96,
+    /*blockCount*/ 6,
+    /*colorOffset*/ 92,
+    /*tableTrailer*/ 10,
+    /*statusSize*/ 17,
+    /*currentPresetOffset*/ 0,
+    /*bypassOffset*/ 2,
+    /*blockChooserDuringRefresh*/ false,
+    LoopbackRead::AfterStatus,
+    EffectCatalogue::kSixBlocks,
+    /*slotCount*/ 20,
+    SlotTypeNames::Indexed,
+    "Vol",
+    "zu(*.zu)",
+    "zu(*.zu);;cpreset(*.cpreset)",
+    "azu(*.azu)",
+    "azu(*.azu);;apreset(*.apreset)",
+    "m_btnResetPreset",
+    "Restore all factory Presets?",
+    /*presetRestoreSize*/ 3466,
+    "Are you sure you want to Restore all factory IR And Amp?",
+    /*tunerSwitchMode*/ 0,
+    /*tunerHidden*/ false,
+    /*refreshWaitMs*/ 50,
+    /*rearmMs*/ 100,
+    /*typeChangeWaitMs*/ 100,
+    /*swapWaitMs*/ 100,
+};
+
+static_assert(kProfile.layout().params == 20 && kProfile.colorOffset == 20 + 72,
+              "the colour follows the 36 knob values");
+static_assert(kProfile.tableSize() == 3466, "36 records of 96 bytes and the trailer");
+
+} // namespace
+
+ZU1::ZU1(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
+    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    , ui(new Ui::FerrowPro)
+{
+    ui->setupUi(this);
+    start();
+}
+
+ZU1::~ZU1()
+{
+    delete ui;
+}

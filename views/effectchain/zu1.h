@@ -1,0 +1,20 @@
+#pragma once
+// The ZU1 editor window (family code 6): 36 presets with a colour each, a
+// bypass switch and the tuner.
+
+#include "views/effectchain/effectchainview.h"
+
+namespace Ui {
+class FerrowPro;
+}
+
+class ZU1 : public EffectChainView
+{
+    Q_OBJECT
+public:
+    ZU1(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ZU1() override;
+
+private:
+    Ui::FerrowPro *ui;
+};
