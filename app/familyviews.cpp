@@ -1,5 +1,7 @@
 #include "app/productviewregistry.h"
+#include "views/effectchain/ra40.h"
 #include "views/effectchain/vornmini.h"
+#include "views/effectchain/vornpro.h"
 #include "views/effectchain/zu1.h"
 
 // One line per family window, by family code:
@@ -17,4 +19,6 @@ void registerFamilyViews()
     (void)registry;
     registry.add(5, ProductViewRegistry::of<VornMini>());
     registry.add(6, ProductViewRegistry::of<ZU1>());
+    registry.add(4, ProductViewRegistry::of<RA40>());
+    registry.add(8, ProductViewRegistry::of<VornPro>());
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void ra40TileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -250,6 +252,54 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+// A family-4 device without the second restore group: its window opens at the
+// form's width and the cut-off height.
+void TstE2E::ra40TileOpensItsWindow()
+{
+    QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    sim.setProcessEnvironment(env);
+    sim.setWorkingDirectory(m_tmp.path());
+    sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("KDV50_20")});
+    QVERIFY(sim.waitForStarted(10000));
+    auto stop = qScopeGuard([&] {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(5000);
+        }
+    });
+
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+    const QString title = QStringLiteral("KDV50 [Firmware Version:20]");
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = windows(title, true).value(0);
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the tile opened no editor window");
+    Geometry g;
+    QVERIFY(waitFor([&] {
+        g = geometry(editor);
+        return g.w == 986 && g.h == 591;
+    }, 10000));
+
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(15000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)

@@ -12,7 +12,10 @@ const CatalogueType kFxTypes[] = {
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
 };
 
-const CatalogueType kModTypes[] = {
+} // namespace
+
+// The six-block devices know the first seven.
+const CatalogueType kModTypes[9] = {
     {"Chorus", {"Speed", "Depth", "Mix"}},
     {"Phaser", {"Speed", "ParamA", "ParamB", "Fb"}},
     {"Tremolo", {"Speed", "Depth", "Level"}},
@@ -20,9 +23,9 @@ const CatalogueType kModTypes[] = {
     {"Vibrato", {"Speed", "Depth"}},
     {"Univibe", {"Speed", "Depth", "Mix"}},
     {"Autofilter", {"Speed", "Min", "Max", "Mix", "Fb"}},
+    {"Wah-Wah", {"Speed", "Q", "Mix", "Width", "Level"}},
+    {"Sense-Wah", {"Sense", "Attack", "Q", "fPeak", "Mix", "Width"}},
 };
-
-} // namespace
 
 const CatalogueType kDlyTypes[5] = {
     {"Analog", {"Time", "Fb", "Mix", "Phaser", "Pitch"}},
