@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,7 +31,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
-    void ra40TileOpensItsWindow();
+    void familyTileOpensItsWindow_data();
+    void familyTileOpensItsWindow();
 
 private:
     QString xdo(const QStringList &args);
@@ -254,24 +254,37 @@ void TstE2E::clickTileUnplugAndClose()
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
 }
 
-// A family-4 device without the second restore group: its window opens at the
-// form's width and the cut-off height.
-void TstE2E::ra40TileOpensItsWindow()
+// The real window of an effect-chain family at its form's size, not the
+// stand-in; a family-4 model other than the one with the second restore group
+// gets the cut-off height.
+void TstE2E::familyTileOpensItsWindow_data()
 {
-    QProcess sim;
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("ZU1") << QStringLiteral("ZU1_12") << QStringLiteral("ZU1 [Firmware Version:12]") << QSize(968, 625);
+    QTest::newRow("RA40") << QStringLiteral("KDV50_20") << QStringLiteral("KDV50 [Firmware Version:20]")
+                          << QSize(986, 591);
+}
+
+void TstE2E::familyTileOpensItsWindow()
+{
+    QFETCH(QString, identity);
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
+    QVERIFY(m_tmp.isValid());
+    if (m_sim.state() != QProcess::NotRunning) { // a row before this one failed half-way
+        m_sim.kill();
+        m_sim.waitForFinished(5000);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    sim.setProcessEnvironment(env);
-    sim.setWorkingDirectory(m_tmp.path());
-    sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("KDV50_20")});
-    QVERIFY(sim.waitForStarted(10000));
-    auto stop = qScopeGuard([&] {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
-    });
+    m_simOut.clear();
+    m_sim.setProcessEnvironment(env);
+    m_sim.setWorkingDirectory(m_tmp.path());
+    m_sim.start(QStringLiteral(KTORV_SIM), {identity});
+    QVERIFY(m_sim.waitForStarted(10000));
 
     QString mainWindow;
     QVERIFY2(waitFor([&] {
@@ -279,7 +292,7 @@ void TstE2E::ra40TileOpensItsWindow()
                  return !mainWindow.isEmpty();
              }, 30000),
              "the main window did not appear");
-    const QString title = QStringLiteral("KDV50 [Firmware Version:20]");
+
     QString editor;
     QVERIFY2(waitFor([&] {
                  xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
@@ -290,16 +303,22 @@ void TstE2E::ra40TileOpensItsWindow()
                  }
                  return !editor.isEmpty();
              }, 40000),
-             "clicking the tile opened no editor window");
+             qPrintable(QStringLiteral("clicking the tile opened no window \"%1\"").arg(title)));
     Geometry g;
-    QVERIFY(waitFor([&] {
-        g = geometry(editor);
-        return g.w == 986 && g.h == 591;
-    }, 10000));
+    QVERIFY2(waitFor([&] {
+                 g = geometry(editor);
+                 return g.w == size.width() && g.h == size.height();
+             }, 10000),
+             qPrintable(QStringLiteral("%1 x %2").arg(g.w).arg(g.h)));
 
-    sim.write("quit\n");
-    QVERIFY(sim.waitForFinished(15000));
-    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), editor});
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitFor([&] { return windows(title, true).isEmpty(); }, 2000);
+    }, 20000));
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)

@@ -98,8 +98,8 @@ void TstSimRa40VornPro::startingContents()
     QVERIFY(volumes[0] != volumes[1]);
     QVERIFY(dev.presetRecord(0) != dev.presetRecord(presets - 1));
 
-    QCOMPARE(dev.slotName(SimDevice::NameTable::Amp, 0), QStringLiteral("Amp 01"));
-    QCOMPARE(dev.slotName(SimDevice::NameTable::Ir, slotCount - 1), QStringLiteral("Cab %1").arg(slotCount));
+    QCOMPARE(dev.slotName(SimDevice::NameTable::Amp, 0), QStringLiteral("Amp 1"));
+    QCOMPARE(dev.slotName(SimDevice::NameTable::Ir, slotCount - 1), QStringLiteral("IR %1").arg(slotCount));
     QCOMPARE(dev.memory(5, 0x90000000u + quint32(slotCount * 14), 1), QByteArray(1, char(0xFF))); // no entry past the table
 }
 

@@ -1,0 +1,256 @@
+#pragma once
+// An effect-chain window (ZU1 or VornMini) on its simulated device, with every
+// question, alert, file dialog and colour dialog answered by the test. The
+// families' numbers here come from the devices' description, not from the
+// program's profiles.
+
+#include "core/cusbconnect.h"
+#include "core/devicecatalog.h"
+#include "core/globpath.h"
+#include "core/klemutils.h"
+#include "core/klemwait.h"
+#include "core/midiservice.h"
+#include "support/simdevice.h"
+#include "support/simfamilies.h"
+#include "support/simpanel_effectchain.h"
+#include "support/virtualmidiservice.h"
+#include "views/common/window/alerts.h"
+#include "views/common/window/toast.h"
+#include "views/common/window/uiseams.h"
+#include "views/effectchain/effectchainview.h"
+#include "views/effectchain/ra40.h"
+#include "views/effectchain/vornmini.h"
+#include "views/effectchain/vornpro.h"
+#include "views/effectchain/zu1.h"
+
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <iterator>
+#include <memory>
+
+struct ChainFamily
+{
+    const char *tag;
+    int code;
+    const char *identity;
+    int presets;
+    int record;
+    int status;
+    bool colour;
+    bool chooserBlocked; // one refresh per device-side step instead of two
+    QSize size;
+    const char *lastCaption;
+    const char *oneExport;
+    const char *oneImport;
+    const char *allExport;
+    const char *allImport;
+    const char *ampIrQuestion;
+
+    int table() const { return presets * record + 10; }
+};
+
+inline const ChainFamily kFamilies[] = {
+    {"ZU1", 6, "ZU1_12", 36, 96, 17, true, false, QSize(968, 625), "9D", "zu(*.zu)",
+     "zu(*.zu);;cpreset(*.cpreset)", "azu(*.azu)", "azu(*.azu);;apreset(*.apreset)",
+     "Are you sure you want to Restore all factory IR And Amp?"},
+    {"VornMini", 5, "Vorn Mini_7", 21, 92, 4, false, true, QSize(969, 679), "7C", "vnm(*.vnm)",
+     "vnm(*.vnm);;cpreset(*.cpreset)", "avnm(*.avnm)", "avnm(*.avnm);;apreset(*.apreset)",
+     "Are you sure you want to Restore all factory Amp and IR?"},
+};
+
+// One data row per family; the test fetches it with family().
+inline void addFamilyRows()
+{
+    QTest::addColumn<int>("family");
+    for (int i = 0; i < int(std::size(kFamilies)); ++i)
+        QTest::newRow(kFamilies[i].tag) << i;
+}
+
+inline const ChainFamily &fetchFamily()
+{
+    QFETCH(int, family);
+    return kFamilies[family];
+}
+
+inline QString hex8(quint32 v)
+{
+    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+class ChainFixture
+{
+public:
+    // prepareInfo may change the device record the window gets (another model of the family).
+    explicit ChainFixture(const ChainFamily &family, const std::function<void(SimDevice &)> &prepare = {},
+                          const std::function<void(DeviceInfo &)> &prepareInfo = {})
+        : fam(family)
+    {
+        setMidiService(&midi);
+        const QString identity = QString::fromLatin1(fam.identity);
+        dev = std::make_unique<SimDevice>(midi, identity, SimFamilies::forFamily(fam.code));
+        if (prepare)
+            prepare(*dev);
+        link = std::make_unique<CUSBConnect>();
+        opened = link->open(dev->portPair(), true);
+
+        KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
+        // The amp-model and IR lists make their user-data folders here.
+        GLOB_PATH::setFromAppDir(dir.path());
+        UiSeams::setSelectHook([this](const QString &text, const QString &) {
+            questions << text;
+            return answer;
+        });
+        UiSeams::setAlertHook([this](AlertType, const QString &text, const QString &) { alerts << text; });
+        KLEM::setMessageBoxHook([this](const QString &text, const QString &) { messageBoxes << text; });
+        UiSeams::setOpenFileHook([this](const QString &, const QString &, const QString &filter) {
+            filters << filter;
+            return openPath;
+        });
+        UiSeams::setSaveFileHook([this](const QString &, const QString &, const QString &filter) {
+            filters << filter;
+            if (onSaveDialog)
+                onSaveDialog();
+            return savePath;
+        });
+
+        DeviceInfo info = KLEM::deviceCatalogRow(KLEM::CompDeviceName(identity.section(QLatin1Char('_'), 0, 0)));
+        info.version = identity.section(QLatin1Char('_'), 1).toInt();
+        if (prepareInfo)
+            prepareInfo(info);
+        dev->clearLog();
+        switch (fam.code) {
+        case 6: view = std::make_unique<ZU1>(link.get(), info); break;
+        case 5: view = std::make_unique<VornMini>(link.get(), info); break;
+        case 4: view = std::make_unique<RA40>(link.get(), info); break;
+        default: view = std::make_unique<VornPro>(link.get(), info); break;
+        }
+        constructionReads = readRanges();
+        constructionTraffic = traffic();
+        view->show();
+    }
+
+    ~ChainFixture()
+    {
+        view.reset();
+        UiSeams::clearHooks();
+        KLEM::setColorDialogHook(nullptr);
+        KLEM::setMessageBoxHook(nullptr);
+        KLEM::setConfigFilePath(QString());
+        link.reset();
+        dev.reset();
+        setMidiService(nullptr);
+    }
+
+    // Waits until the refresh has re-armed sending and the volume knob's one
+    // settled write (which follows every refresh that changed the volume) went
+    // out; then starts a fresh log.
+    bool settle(int expectedVolumeWrites = 1)
+    {
+        const bool ok = QTest::qWaitFor([&] {
+            return view->m_sendEnable && dev->writesAt(4, 0x10000000).size() >= expectedVolumeWrites;
+        }, 5000);
+        dev->clearLog();
+        return ok;
+    }
+
+    // The log without the poll's and the refresh's reads.
+    QStringList traffic() const
+    {
+        QStringList out;
+        for (const SimRequest &r : dev->requests())
+            if (!r.isRead())
+                out << r.toString();
+        return out;
+    }
+
+    // Reads merged into whole ranges: "read 4:00000000 len 3466".
+    QStringList readRanges() const
+    {
+        QStringList out;
+        int space = -1;
+        quint64 begin = 0, end = 0;
+        auto flush = [&] {
+            if (space >= 0)
+                out << QStringLiteral("read %1:%2 len %3").arg(space).arg(hex8(quint32(begin))).arg(end - begin);
+        };
+        for (const SimRequest &r : dev->requests()) {
+            if (!r.isRead())
+                continue;
+            if (r.space == space && r.address == end) {
+                end += r.length;
+                continue;
+            }
+            flush();
+            space = r.space;
+            begin = r.address;
+            end = quint64(r.address) + r.length;
+        }
+        flush();
+        return out;
+    }
+
+    // Writes merged the same way, with the bytes: (address, bytes).
+    QList<QPair<quint32, QByteArray>> writeRanges() const
+    {
+        QList<QPair<quint32, QByteArray>> out;
+        for (const SimRequest &r : dev->writes(4)) {
+            if (!out.isEmpty() && out.last().first + quint32(out.last().second.size()) == r.address)
+                out.last().second.append(r.data);
+            else
+                out.append({r.address, r.data});
+        }
+        return out;
+    }
+
+    QString toastText() const { return view->m_toast->text(); }
+    // 1 green, 2 red, 0 neutral, -1 none yet.
+    int toastKind() const
+    {
+        const QString sheet = view->m_toast->styleSheet();
+        if (sheet.contains(QLatin1String("10,160,10")))
+            return 1;
+        if (sheet.contains(QLatin1String("160,10,10")))
+            return 2;
+        if (sheet.contains(QLatin1String("10,10,10")))
+            return 0;
+        return -1;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+
+    QByteArray readFile(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    const ChainFamily &fam;
+    VirtualMidiService midi;
+    std::unique_ptr<SimDevice> dev;
+    std::unique_ptr<CUSBConnect> link;
+    bool opened = false;
+    QTemporaryDir dir;
+    std::unique_ptr<EffectChainView> view;
+    QStringList constructionReads;
+    QStringList constructionTraffic;
+
+    bool answer = false;
+    QString openPath;
+    QString savePath;
+    std::function<void()> onSaveDialog;
+    QStringList questions;
+    QStringList alerts;
+    QStringList messageBoxes;
+    QStringList filters;
+};
