@@ -88,6 +88,8 @@ private slots:
     void saveToSlot();
     void saveWriteFails_data() { addFamilyRows(); }
     void saveWriteFails();
+    void jobsPassTheSendGate_data();
+    void jobsPassTheSendGate();
     void swap_data();
     void swap();
     void swapAfterDeviceSave_data() { addFamilyRows(); }
@@ -374,6 +376,38 @@ void TstEffectChain::saveWriteFails()
     QCOMPARE(f.view->m_presetTable, table);
     QCOMPARE(f.view->m_presetIndex, 0);
     QCOMPARE(f.dev->committedPresetTable(), committed);
+}
+
+void TstEffectChain::jobsPassTheSendGate_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("swap");
+    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+        QTest::addRow("%s save", kFamilies[i].tag) << i << false;
+        QTest::addRow("%s swap", kFamilies[i].tag) << i << true;
+    }
+}
+
+void TstEffectChain::jobsPassTheSendGate()
+{
+    const ChainFamily &fam = fetchFamily();
+    QFETCH(bool, swap);
+    ChainFixture f(fam);
+    QVERIFY(f.settle());
+    // OK pressed just after a poll's refresh, before sending is re-armed: the
+    // records must not be dropped while the commit goes out.
+    f.view->m_sendEnable = false;
+    if (swap)
+        emit f.view->m_swapDialog->swapIndex(1, 2);
+    else
+        emit f.view->m_saveToDialog->saveIndex(1);
+
+    const QStringList traffic = f.traffic();
+    QVERIFY2(traffic.size() >= 3, qPrintable(traffic.join(QLatin1String(", "))));
+    QVERIFY(traffic.first().startsWith(QStringLiteral("write 4:%1 len").arg(hex8(quint32(swap ? 0 : fam.record)))));
+    QCOMPARE(f.dev->commits().size(), 1);
+    QCOMPARE(f.dev->committedPresetTable(), f.dev->presetTable());
+    QCOMPARE(f.toastText(), QStringLiteral("Save presets successfully!"));
 }
 
 void TstEffectChain::swap_data()

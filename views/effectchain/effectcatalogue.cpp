@@ -4,15 +4,11 @@
 
 namespace EffectCatalogue {
 
-namespace {
-
-const CatalogueType kFxTypes[] = {
+const CatalogueType kFxTypes[3] = {
     {"Noise Gate++", {"Gate"}},
     {"Boost", {"Gate", "Gain"}},
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
 };
-
-} // namespace
 
 // The six-block devices know the first seven.
 const CatalogueType kModTypes[9] = {

@@ -62,6 +62,7 @@ namespace EffectCatalogue {
 // The six blocks of the ZU1 and VornMini devices: FX, AMP, MOD, DLY, REV, CAB.
 extern const CatalogueBlock kSixBlocks[6];
 // Pieces other six- or seven-block catalogues are made of.
+extern const CatalogueType kFxTypes[3];
 extern const CatalogueType kModTypes[9];
 extern const CatalogueType kDlyTypes[5];
 extern const CatalogueType kRevTypes[6];

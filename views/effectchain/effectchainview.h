@@ -137,6 +137,9 @@ private:
     // Writes that belong to a job: checked, never dropped by the send gate.
     bool jobWrite(uint32_t address, const QByteArray &bytes);
     void failSave();
+    // After a job's records arrived: commit, make n current and refresh; false,
+    // with the red toast, when the device refused either.
+    bool commitAndSelect(int n, int waitMs);
 
     const EffectChainProfile &m_profile;
     ChainLayout m_layout;

@@ -33,6 +33,22 @@ void EffectChainView::failSave()
     m_toast->showMessage(ALERT_ERR, kSaveFailed);
 }
 
+bool EffectChainView::commitAndSelect(int n, int waitMs)
+{
+    if (!ViewJobs::commitPresets(*this)) {
+        failSave();
+        return false;
+    }
+    if (waitMs > 0)
+        KLEM::Sleep(unsigned(waitMs));
+    if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
+        failSave();
+        return false;
+    }
+    PresetChange();
+    return true;
+}
+
 void EffectChainView::onSavePresetTo()
 {
     const int p = qBound(0, m_presetIndex, m_profile.lastPreset());
@@ -65,16 +81,8 @@ void EffectChainView::onSaveIndex(int n)
         failSave();
         return;
     }
-    if (!ViewJobs::commitPresets(*this)) {
-        failSave();
-        return;
-    }
-    if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
-        failSave();
-        return;
-    }
-    PresetChange();
-    m_toast->showMessage(ALERT_CORRECT, kSaved);
+    if (commitAndSelect(n, 0))
+        m_toast->showMessage(ALERT_CORRECT, kSaved);
 }
 
 void EffectChainView::onSwapIndex(int a, int b)
@@ -108,17 +116,8 @@ void EffectChainView::onSwapIndex(int a, int b)
         return;
     }
     m_presetIndex = next;
-    if (!ViewJobs::commitPresets(*this)) {
-        failSave();
-        return;
-    }
-    KLEM::Sleep(unsigned(m_profile.swapWaitMs));
-    if (m_sendSelect && !ViewJobs::selectPreset(*this, m_presetIndex)) {
-        failSave();
-        return;
-    }
-    PresetChange();
-    m_toast->showMessage(ALERT_CORRECT, kSaved);
+    if (commitAndSelect(next, m_profile.swapWaitMs))
+        m_toast->showMessage(ALERT_CORRECT, kSaved);
 }
 
 // ---------------------------------------------------------------- files
@@ -144,14 +143,7 @@ bool EffectChainView::importCurrentFun(const QByteArray &bytes)
         return false;
     m_editPreset = bytes;
     storeRecord(n, bytes);
-    if (!ViewJobs::commitPresets(*this))
-        return false;
-    if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
-        failSave();
-        return false;
-    }
-    PresetChange();
-    return true;
+    return commitAndSelect(n, 0);
 }
 
 void EffectChainView::onExportAllPresets()
@@ -181,14 +173,7 @@ bool EffectChainView::importAllFun(const QByteArray &table)
     m_presetTable = table;
     const int n = qBound(0, m_presetIndex, m_profile.lastPreset());
     m_editPreset = record(n);
-    if (!ViewJobs::commitPresets(*this))
-        return false;
-    if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
-        failSave();
-        return false;
-    }
-    PresetChange();
-    return true;
+    return commitAndSelect(n, 0);
 }
 
 // ---------------------------------------------------------------- factory restores
