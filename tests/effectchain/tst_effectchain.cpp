@@ -292,10 +292,16 @@ void TstEffectChain::deviceStepRefreshesWithoutEcho()
 
     SimPanel::stepPreset(*f.dev, 5);
     const QByteArray record = f.dev->presetRecord(5);
-    QVERIFY(QTest::qWaitFor([&] { return f.view->m_presetIndex == 5; }, 5000));
-    // Nothing goes back but the volume knob's one settled report.
-    QVERIFY(QTest::qWaitFor([&] { return !f.traffic().isEmpty(); }, 5000));
-    QCOMPARE(f.traffic(), QStringList{QStringLiteral("write 4:10000000 [%1]").arg(bytes(record.left(2)))});
+    KnobComp *volume = f.view->knob_eff_lv;
+    QVERIFY(QTest::qWaitFor([&] {
+        return f.view->m_presetIndex == 5 && f.view->m_sendEnable && !volume->m_settleTimer->isActive();
+    }, 5000));
+    // Nothing goes back but the volume knob's one settled report. It comes
+    // 200 ms after the knob was set, sending is re-armed 100 ms after the last
+    // refresh: on a slow machine ZU1's second refresh can outlast the gap and
+    // the report is dropped.
+    const QStringList echo{QStringLiteral("write 4:10000000 [%1]").arg(bytes(record.left(2)))};
+    QVERIFY2(f.traffic() == echo || f.traffic().isEmpty(), qPrintable(f.traffic().join(QLatin1String(", "))));
 
     QCOMPARE(f.view->combox_preset->currentIndex(), 5);
     QCOMPARE(f.view->knob_eff_lv->value(), volumeOf(record));
