@@ -2,7 +2,9 @@
 #include "views/compact/dravikimportda2.h"
 #include "views/compact/vornb.h"
 #include "views/compact/zo10.h"
+#include "views/effectchain/ra40.h"
 #include "views/effectchain/vornmini.h"
+#include "views/effectchain/vornpro.h"
 #include "views/effectchain/zu1.h"
 #include "views/multimodule/ql39.h"
 
@@ -21,7 +23,9 @@ void registerFamilyViews()
     registry.add(0, ProductViewRegistry::of<ZO10>());
     registry.add(1, ProductViewRegistry::of<VornB>());
     registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
+    registry.add(4, ProductViewRegistry::of<RA40>());
     registry.add(5, ProductViewRegistry::of<VornMini>());
     registry.add(6, ProductViewRegistry::of<ZU1>());
+    registry.add(8, ProductViewRegistry::of<VornPro>());
     registry.add(9, ProductViewRegistry::of<QL39>());
 }

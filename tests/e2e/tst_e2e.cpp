@@ -285,6 +285,7 @@ void TstE2E::familyTileOpensItsWindow_data()
     QTest::newRow("DravikImportDa2") << "DRAVIKII_10" << "DRAVIKII [Firmware Version:10]" << 1311 << 816;
     QTest::newRow("ZU1") << "ZU1_12" << "ZU1 [Firmware Version:12]" << 968 << 625;
     QTest::newRow("ZO10") << "VORN-G_43" << "VORN-G [Firmware Version:43]" << 1314 << 617;
+    QTest::newRow("RA40") << "KDV50_20" << "KDV50 [Firmware Version:20]" << 986 << 591;
     QTest::newRow("QL39") << "RZ20_10" << "RZ20 [Firmware Version:10]" << 1307 << 700;
 }
 

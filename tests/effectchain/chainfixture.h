@@ -18,7 +18,9 @@
 #include "views/common/window/toast.h"
 #include "views/common/window/uiseams.h"
 #include "views/effectchain/effectchainview.h"
+#include "views/effectchain/ra40.h"
 #include "views/effectchain/vornmini.h"
+#include "views/effectchain/vornpro.h"
 #include "views/effectchain/zu1.h"
 
 #include <QSize>
@@ -82,7 +84,9 @@ inline QString hex8(quint32 v)
 class ChainFixture
 {
 public:
-    explicit ChainFixture(const ChainFamily &family, const std::function<void(SimDevice &)> &prepare = {})
+    // prepareInfo may change the device record the window gets (another model of the family).
+    explicit ChainFixture(const ChainFamily &family, const std::function<void(SimDevice &)> &prepare = {},
+                          const std::function<void(DeviceInfo &)> &prepareInfo = {})
         : fam(family)
     {
         setMidiService(&midi);
@@ -115,11 +119,15 @@ public:
 
         DeviceInfo info = KLEM::deviceCatalogRow(KLEM::CompDeviceName(identity.section(QLatin1Char('_'), 0, 0)));
         info.version = identity.section(QLatin1Char('_'), 1).toInt();
+        if (prepareInfo)
+            prepareInfo(info);
         dev->clearLog();
-        if (fam.code == 6)
-            view = std::make_unique<ZU1>(link.get(), info);
-        else
-            view = std::make_unique<VornMini>(link.get(), info);
+        switch (fam.code) {
+        case 6: view = std::make_unique<ZU1>(link.get(), info); break;
+        case 5: view = std::make_unique<VornMini>(link.get(), info); break;
+        case 4: view = std::make_unique<RA40>(link.get(), info); break;
+        default: view = std::make_unique<VornPro>(link.get(), info); break;
+        }
         constructionReads = readRanges();
         constructionTraffic = traffic();
         view->show();

@@ -692,7 +692,7 @@ void TstEffectChain::currentPresetOutOfRange()
     QVERIFY(f.settle());
     const QByteArray table = f.view->m_presetTable;
 
-    SimPanel::setStatusBytes(*f.dev, 0, QByteArray(1, char(reported)));
+    SimPanel::setGlobalBytes(*f.dev, 0, QByteArray(1, char(reported)));
     // Two polls see it.
     QVERIFY(QTest::qWaitFor([&] { return f.dev->reads(4).size() >= 2; }, 5000));
     QCOMPARE(f.view->m_presetIndex, 0);

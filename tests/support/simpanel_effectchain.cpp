@@ -5,7 +5,6 @@
 namespace SimPanel {
 
 namespace {
-constexpr int kCurrent = 0;
 constexpr int kBypass = 2;
 constexpr int kTunerOn = 2;
 constexpr int kTunerActive = 3;
@@ -33,15 +32,6 @@ void setByte(SimDevice &dev, quint32 address, quint8 value)
 }
 } // namespace
 
-void stepPreset(SimDevice &dev, int n)
-{
-    const SimProfile &p = dev.profile();
-    if (n < 0 || n >= p.presetCount)
-        return;
-    dev.setMemory(4, kEdit, dev.presetRecord(n).left(p.editSize));
-    setByte(dev, kStatus + kCurrent, quint8(n));
-}
-
 void toggleBypass(SimDevice &dev)
 {
     setByte(dev, kStatus + kBypass, bypassed(dev) ? 0 : 1);
@@ -58,16 +48,6 @@ void saveOnDevice(SimDevice &dev)
     if (n < 0 || n >= dev.profile().presetCount)
         return;
     dev.setPresetRecord(n, dev.editBuffer(), true);
-}
-
-void setStatusBytes(SimDevice &dev, int offset, const QByteArray &bytes)
-{
-    dev.setMemory(4, kStatus + quint32(offset), bytes);
-}
-
-void setEditBytes(SimDevice &dev, int offset, const QByteArray &bytes)
-{
-    dev.setMemory(4, kEdit + quint32(offset), bytes);
 }
 
 void setTunerEntry(SimDevice &dev, TunerEntry entry, int polls)

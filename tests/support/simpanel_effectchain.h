@@ -1,5 +1,5 @@
 #pragma once
-// Front panel of the simulated effect-chain devices (ZU1, VornMini): what a
+// Front panel of the simulated effect-chain devices: what a
 // player does on the device itself, and raw bytes a test plants. Nothing here
 // is host traffic, so none of it shows in the request log.
 //
@@ -8,6 +8,8 @@
 // never, as the test chose; writing 0 there leaves it. Its settings live in an
 // unused corner of space 4 (kTunerSimBase), so every device has its own.
 
+#include "simpanel.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -15,23 +17,15 @@ class SimDevice;
 
 namespace SimPanel {
 
-constexpr quint32 kStatus = 0x20000000u;
-constexpr quint32 kEdit = 0x10000000u;
 constexpr quint32 kLoopback = 0xD0000000u;
 constexpr quint32 kTuner = 0x70100000u;
 constexpr quint32 kTunerSimBase = 0x7F000000u;
 
-// Steps to preset n as the device's own buttons do: the stored record becomes
-// the edit buffer and n the current preset.
-void stepPreset(SimDevice &dev, int n);
 // The bypass footswitch.
 void toggleBypass(SimDevice &dev);
 bool bypassed(const SimDevice &dev);
 // Saves the edit buffer into the current preset's stored record, committed.
 void saveOnDevice(SimDevice &dev);
-// Raw bytes, for values the device should never report.
-void setStatusBytes(SimDevice &dev, int offset, const QByteArray &bytes);
-void setEditBytes(SimDevice &dev, int offset, const QByteArray &bytes);
 
 // ---- tuner
 enum class TunerEntry {

@@ -10,9 +10,8 @@ const CatalogueType kFxTypes[3] = {
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
 };
 
-namespace {
-
-const CatalogueType kModTypes[] = {
+// The six-block devices know the first seven.
+const CatalogueType kModTypes[9] = {
     {"Chorus", {"Speed", "Depth", "Mix"}},
     {"Phaser", {"Speed", "ParamA", "ParamB", "Fb"}},
     {"Tremolo", {"Speed", "Depth", "Level"}},
@@ -20,9 +19,9 @@ const CatalogueType kModTypes[] = {
     {"Vibrato", {"Speed", "Depth"}},
     {"Univibe", {"Speed", "Depth", "Mix"}},
     {"Autofilter", {"Speed", "Min", "Max", "Mix", "Fb"}},
+    {"Wah-Wah", {"Speed", "Q", "Mix", "Width", "Level"}},
+    {"Sense-Wah", {"Sense", "Attack", "Q", "fPeak", "Mix", "Width"}},
 };
-
-} // namespace
 
 const CatalogueType kDlyTypes[5] = {
     {"Analog", {"Time", "Fb", "Mix", "Phaser", "Pitch"}},

@@ -63,6 +63,7 @@ namespace EffectCatalogue {
 extern const CatalogueBlock kSixBlocks[6];
 // Pieces other six- or seven-block catalogues are made of.
 extern const CatalogueType kFxTypes[3];
+extern const CatalogueType kModTypes[9];
 extern const CatalogueType kDlyTypes[5];
 extern const CatalogueType kRevTypes[6];
 extern const CatalogueType kAmpKnobs[1];

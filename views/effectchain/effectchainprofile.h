@@ -39,6 +39,61 @@ enum class LoopbackRead {
     Last,        // after the preset chooser was set
 };
 
+// A factory restore of its own button: presets (offset 0, the first size
+// bytes of the image) or the amp-model/IR image.
+enum class RestoreKind {
+    Presets,
+    AmpIr,
+};
+
+struct RestoreButton
+{
+    const char *button; // object name in the form
+    RestoreKind kind;
+    const char *image;  // resource tag; null: the device's own image
+    int size;           // presets only
+    const char *question;
+};
+
+// A group of the form only one device model shows; for the others the group
+// is hidden and the window cut to a fixed height above it.
+struct OwnerGroup
+{
+    const char *group;    // null: none
+    const char *identity; // compared ignoring letter case
+    int cutHeight;
+};
+
+// A button that opens a document from the help folder.
+struct HelpButton
+{
+    const char *button; // null: none
+    const char *file;
+};
+
+// A device-wide setting of the status block or a further field of the preset,
+// with the control that shows and edits it.
+enum class FieldHome {
+    Status, // the status block at the global address
+    Edit,   // the edit buffer
+};
+
+enum class FieldControl {
+    Knob,  // set without a signal; reports its settled value
+    Combo, // index = value; set with signals open
+    Spin,  // set with signals open; the range clamps what the device sent
+};
+
+struct ProfileField
+{
+    const char *widget; // object name in the form
+    FieldControl control;
+    FieldHome home;
+    int offset;
+    int size;            // 1 or 2 bytes; 2-byte values are signed
+    const char *caption; // knobs only
+};
+
 struct EffectChainProfile
 {
     int familyCode;
@@ -88,6 +143,23 @@ struct EffectChainProfile
     int rearmMs;
     int typeChangeWaitMs;
     int swapWaitMs;
+    // Refresh only while sending is on; its callers then leave sending alone.
+    bool refreshNeedsSending = false;
+
+    // Further restores, the owner-only group and the help document.
+    const RestoreButton *moreRestores = nullptr;
+    int moreRestoreCount = 0;
+    OwnerGroup ownerGroup = {nullptr, nullptr, 0};
+    HelpButton help = {nullptr, nullptr};
+
+    // Settings and preset fields beyond the chain, refreshed in table order
+    // after the loopback byte.
+    const ProfileField *fields = nullptr;
+    int fieldCount = 0;
+
+    // A group of the form shown only while this block is selected; -1: none.
+    const char *blockGroup = nullptr;
+    int blockGroupBlock = -1;
 
     constexpr ChainLayout layout() const { return chainLayout(blockCount); }
     constexpr int recordsSize() const { return presetCount * recordSize; }

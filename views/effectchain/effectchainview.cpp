@@ -60,12 +60,6 @@ EffectChainView::~EffectChainView()
         delete m_swapDialog;
 }
 
-template <class W>
-W *EffectChainView::formWidget(const char *name) const
-{
-    return name ? findChild<W *>(QLatin1String(name)) : nullptr;
-}
-
 QStringList EffectChainView::presetCaptions(const EffectChainProfile &profile)
 {
     QStringList names;
@@ -106,6 +100,7 @@ void EffectChainView::init_view()
                 m_tuner->hide();
         }
     }
+    initFamilyParts();
 
     // Slot names are read once: the chain's AMP and CAB types keep them.
     readInto(FLASH_TYPE_MODEL, MODEL_ADDR_IR_NAMES, m_irNames);
@@ -138,11 +133,7 @@ void EffectChainView::init_view()
         combox_preset->addItems(m_presetNames);
     }
 
-    m_sendEnable = false;
-    readStatus();
-    readTable();
-    PresetChange();
-    m_sendEnable = true;
+    reloadAll();
 
     m_saveToDialog = new SaveToDialog(QStringLiteral("Save"), m_presetNames, 0, m_mask, nullptr);
     m_swapDialog = new SwapDialog(QStringLiteral("Swap preset"), m_presetNames, 0, m_mask, nullptr);
@@ -184,6 +175,7 @@ void EffectChainView::init_event_slot()
         connect(b, &QPushButton::clicked, this, &EffectChainView::onImportAllPresets);
     if (m_btnSetColor)
         connect(m_btnSetColor, &QPushButton::clicked, this, &EffectChainView::onSetColor);
+    connectFamilyParts();
 }
 
 // ---------------------------------------------------------------- reading
@@ -227,11 +219,20 @@ int EffectChainView::statusPreset() const
 
 void EffectChainView::loadData()
 {
-    m_sendEnable = false;
-    readStatus();
-    readTable();
+    reloadAll();
+}
+
+bool EffectChainView::reloadAll()
+{
+    // A refresh that needs sending on would do nothing inside a hold.
+    const bool hold = !m_profile.refreshNeedsSending;
+    if (hold)
+        m_sendEnable = false;
+    const bool ok = readStatus() && readTable();
     PresetChange();
-    m_sendEnable = true;
+    if (hold)
+        m_sendEnable = true;
+    return ok;
 }
 
 void EffectChainView::ConnectStateChange()
@@ -269,6 +270,9 @@ void EffectChainView::setByPass(bool bypassed)
 
 void EffectChainView::PresetChange()
 {
+    // Nested in a refresh (the chooser's own) or right after one, this family refreshes nothing.
+    if (m_profile.refreshNeedsSending && !m_sendEnable)
+        return;
     KLEM::Sleep(unsigned(m_profile.refreshWaitMs));
     m_sendEnable = false;
     if (m_profile.blockChooserDuringRefresh && combox_preset)
@@ -292,6 +296,7 @@ void EffectChainView::PresetChange()
         combox_preset->setCurrentIndex(m_presetIndex);
     if (m_profile.loopbackRead == LoopbackRead::Last)
         readLoopback();
+    showFields();
 
     DelayCall(this, [this] { rearmSendFun(); }, m_profile.rearmMs);
 }

@@ -82,6 +82,10 @@ public slots:
     void onImportAllPresets();
     void onSetColor();
     void setColorFun(unsigned char r, unsigned char g, unsigned char b);
+    void onMoreRestore(int i);
+    void onHelp();
+    void onFieldChange(int field, int value);
+    void onSelectChange(int block);
 
 protected:
     EffectChainView(const EffectChainProfile &profile, CUSBConnect *link, DeviceInfo info, QWidget *parent,
@@ -100,10 +104,21 @@ protected:
     bool importCurrentFun(const QByteArray &record);
     bool importAllFun(const QByteArray &table);
     void rearmSendFun();
+    // Status block, whole table and a refresh; sending is held off around
+    // them unless the refresh itself needs it on.
+    bool reloadAll();
+
+    // The profile's family-only parts (effectchainview_family.cpp).
+    void initFamilyParts();
+    void connectFamilyParts();
+    void showFields();
 
 private:
     template <class W>
-    W *formWidget(const char *name) const;
+    W *formWidget(const char *name) const
+    {
+        return name ? findChild<W *>(QLatin1String(name)) : nullptr;
+    }
 
     // Reads into the buffer only when the whole read succeeded.
     bool readInto(EFlashType type, uint32_t address, QByteArray &buffer);

@@ -148,10 +148,7 @@ bool EffectChainView::importCurrentFun(const QByteArray &bytes)
 
 void EffectChainView::onExportAllPresets()
 {
-    m_sendEnable = false;
-    const bool ok = readStatus() && readTable();
-    PresetChange();
-    m_sendEnable = true;
+    const bool ok = reloadAll();
     if (!ok) {
         // A table that could not be read again may be stale: export nothing.
         m_toast->showMessage(ALERT_ERR, kReadFailed);

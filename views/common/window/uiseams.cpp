@@ -1,6 +1,8 @@
 #include "views/common/window/uiseams.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace UiSeams {
 namespace {
@@ -10,6 +12,7 @@ FileHook g_open;
 FilesHook g_openMany;
 FileHook g_save;
 FileHook g_dir;
+UrlHook g_url;
 } // namespace
 
 void setAlertHook(AlertHook hook) { g_alert = std::move(hook); }
@@ -18,6 +21,7 @@ void setOpenFileHook(FileHook hook) { g_open = std::move(hook); }
 void setOpenFilesHook(FilesHook hook) { g_openMany = std::move(hook); }
 void setSaveFileHook(FileHook hook) { g_save = std::move(hook); }
 void setDirectoryHook(FileHook hook) { g_dir = std::move(hook); }
+void setOpenUrlHook(UrlHook hook) { g_url = std::move(hook); }
 
 void clearHooks()
 {
@@ -27,6 +31,7 @@ void clearHooks()
     g_openMany = nullptr;
     g_save = nullptr;
     g_dir = nullptr;
+    g_url = nullptr;
 }
 
 const AlertHook &alertHook() { return g_alert; }
@@ -58,6 +63,13 @@ QString getExistingDirectory(QWidget *parent, const QString &caption, const QStr
     if (g_dir)
         return g_dir(caption, dir, QString());
     return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+bool openUrl(const QUrl &url)
+{
+    if (g_url)
+        return g_url(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace UiSeams

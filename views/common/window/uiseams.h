@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class QUrl;
 class QWidget;
 
 namespace UiSeams {
@@ -20,6 +21,8 @@ using SelectHook = std::function<bool(const QString &text, const QString &title)
 // Called instead of a file dialog; return the chosen path, or empty for Cancel.
 using FileHook = std::function<QString(const QString &caption, const QString &dir, const QString &filter)>;
 using FilesHook = std::function<QStringList(const QString &caption, const QString &dir, const QString &filter)>;
+// Called instead of the desktop's URL opener; return whether it opened.
+using UrlHook = std::function<bool(const QUrl &url)>;
 
 void setAlertHook(AlertHook hook);
 void setSelectHook(SelectHook hook);
@@ -27,6 +30,7 @@ void setOpenFileHook(FileHook hook);
 void setOpenFilesHook(FilesHook hook);
 void setSaveFileHook(FileHook hook);
 void setDirectoryHook(FileHook hook);   // caption, dir, filter unused
+void setOpenUrlHook(UrlHook hook);
 // Removes every hook above.
 void clearHooks();
 
@@ -38,5 +42,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+// The desktop's URL opener through the hook.
+bool openUrl(const QUrl &url);
 
 } // namespace UiSeams

@@ -1,4 +1,4 @@
-#include "simpanel_multimodule.h"
+#include "simpanel.h"
 
 #include "simdevice.h"
 
@@ -7,18 +7,20 @@ namespace SimPanel {
 void stepPreset(SimDevice &dev, int n)
 {
     const SimProfile &p = dev.profile();
-    dev.setMemory(4, 0x10000000u, dev.presetRecord(n).left(p.editSize));
-    dev.setMemory(4, 0x20000000u + quint32(p.currentPresetOffset), QByteArray(1, char(n)));
+    if (n < 0 || n >= p.presetCount || p.currentPresetOffset < 0)
+        return;
+    dev.setMemory(4, kEdit, dev.presetRecord(n).left(p.editSize));
+    dev.setMemory(4, kStatus + quint32(p.currentPresetOffset), QByteArray(1, char(n)));
 }
 
 void setGlobalBytes(SimDevice &dev, int offset, const QByteArray &bytes)
 {
-    dev.setMemory(4, 0x20000000u + quint32(offset), bytes);
+    dev.setMemory(4, kStatus + quint32(offset), bytes);
 }
 
 void setEditBytes(SimDevice &dev, int offset, const QByteArray &bytes)
 {
-    dev.setMemory(4, 0x10000000u + quint32(offset), bytes);
+    dev.setMemory(4, kEdit + quint32(offset), bytes);
 }
 
 QByteArray word(int value)

@@ -1,0 +1,129 @@
+// What only some effect-chain families have, each driven by a profile table:
+// further factory restores, a restore group one model shows, the help
+// document, device-wide settings and further preset fields with their
+// controls, and a group that follows the selected block.
+
+#include "views/effectchain/effectchainview.h"
+
+#include "core/devicecatalog.h"
+#include "core/globpath.h"
+#include "views/common/chain/paramadjust.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/window/uiseams.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUrl>
+
+void EffectChainView::initFamilyParts()
+{
+    const OwnerGroup &owner = m_profile.ownerGroup;
+    if (owner.group
+        && CURRENT_DEVICE_INFO.deviceName.compare(QLatin1String(owner.identity), Qt::CaseInsensitive) != 0) {
+        setFixedHeight(owner.cutHeight);
+        if (QWidget *group = formWidget<QWidget>(owner.group))
+            group->hide();
+    }
+    for (int i = 0; i < m_profile.fieldCount; ++i) {
+        const ProfileField &f = m_profile.fields[i];
+        if (f.control != FieldControl::Knob)
+            continue;
+        if (auto *knob = formWidget<KnobComp>(f.widget)) {
+            knob->initKnob(QString::fromUtf8(f.caption), 0, 100, 1);
+            knob->m_offset = 0;
+        }
+    }
+    if (QWidget *group = formWidget<QWidget>(m_profile.blockGroup))
+        group->hide();
+}
+
+void EffectChainView::connectFamilyParts()
+{
+    for (int i = 0; i < m_profile.moreRestoreCount; ++i) {
+        if (auto *b = formWidget<QPushButton>(m_profile.moreRestores[i].button))
+            connect(b, &QPushButton::clicked, this, [this, i] { onMoreRestore(i); });
+    }
+    if (auto *b = formWidget<QPushButton>(m_profile.help.button))
+        connect(b, &QPushButton::clicked, this, &EffectChainView::onHelp);
+    for (int i = 0; i < m_profile.fieldCount; ++i) {
+        const ProfileField &f = m_profile.fields[i];
+        auto store = [this, i](int value) { onFieldChange(i, value); };
+        if (f.control == FieldControl::Knob) {
+            if (auto *knob = formWidget<KnobComp>(f.widget))
+                connect(knob, &BaseKnob::change, this, store);
+        } else if (f.control == FieldControl::Combo) {
+            if (auto *combo = formWidget<QComboBox>(f.widget))
+                connect(combo, &QComboBox::currentIndexChanged, this, store);
+        } else if (auto *spin = formWidget<QSpinBox>(f.widget)) {
+            connect(spin, &QSpinBox::valueChanged, this, store);
+        }
+    }
+    if (m_profile.blockGroup)
+        connect(m_paramAdjust, &ParamAdjust::selectChange, this, &EffectChainView::onSelectChange);
+}
+
+void EffectChainView::showFields()
+{
+    for (int i = 0; i < m_profile.fieldCount; ++i) {
+        const ProfileField &f = m_profile.fields[i];
+        const QByteArray &home = f.home == FieldHome::Status ? m_globData : m_editPreset;
+        if (f.offset + f.size > home.size())
+            continue;
+        const uint8_t *p = reinterpret_cast<const uint8_t *>(home.constData()) + f.offset;
+        const int value = f.size == 2 ? int(int16_t(uint16_t(p[0] | (p[1] << 8)))) : int(p[0]);
+        // Combo boxes and spin boxes report what they show (the send gate drops
+        // the write); a value beyond a combo's items leaves it without one.
+        if (f.control == FieldControl::Knob) {
+            if (auto *knob = formWidget<KnobComp>(f.widget))
+                knob->setKnobValue(value);
+        } else if (f.control == FieldControl::Combo) {
+            if (auto *combo = formWidget<QComboBox>(f.widget))
+                combo->setCurrentIndex(value);
+        } else if (auto *spin = formWidget<QSpinBox>(f.widget)) {
+            spin->setValue(value);
+        }
+    }
+}
+
+void EffectChainView::onFieldChange(int field, int value)
+{
+    if (field < 0 || field >= m_profile.fieldCount)
+        return;
+    const ProfileField &f = m_profile.fields[field];
+    const bool status = f.home == FieldHome::Status;
+    QByteArray &home = status ? m_globData : m_editPreset;
+    if (f.offset + f.size > home.size())
+        return;
+    home[f.offset] = char(value & 0xFF);
+    if (f.size == 2)
+        home[f.offset + 1] = char((value >> 8) & 0xFF);
+    const uint32_t base = status ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT;
+    SendData(FLASH_TYPE_PARAM, base + uint32_t(f.offset), home.constData() + f.offset, f.size);
+}
+
+void EffectChainView::onSelectChange(int block)
+{
+    if (QWidget *group = formWidget<QWidget>(m_profile.blockGroup))
+        group->setVisible(block == m_profile.blockGroupBlock);
+}
+
+void EffectChainView::onMoreRestore(int i)
+{
+    if (i < 0 || i >= m_profile.moreRestoreCount)
+        return;
+    const RestoreButton &r = m_profile.moreRestores[i];
+    const QString question = QString::fromUtf8(r.question);
+    if (r.kind == RestoreKind::Presets)
+        ResetPresetToFactory(0, r.size, question, r.image ? QString::fromUtf8(r.image) : QString());
+    else
+        BinFileEraseWrite(r.image ? QString::fromUtf8(r.image) : CURRENT_DEVICE_INFO.ampIrBin, MODEL_ADDR_FACTORY,
+                          question);
+}
+
+void EffectChainView::onHelp()
+{
+    // The document is installed beside the program, not shipped in it; when it
+    // is missing the opener fails and nothing is shown.
+    UiSeams::openUrl(QUrl::fromLocalFile(GLOB_PATH::pdfFilePath + QString::fromUtf8(m_profile.help.file)));
+}

@@ -1,0 +1,90 @@
+#include "views/effectchain/ra40.h"
+
+#include "ui_ra40.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The same chain as the six-block catalogue, but this device names its
+// Phaser's knobs after what they do and its slots by their bare names.
+const std::array<CatalogueType, 7> kPhaserNamedModTypes = [] {
+    std::array<CatalogueType, 7> types{};
+    std::copy_n(EffectCatalogue::kModTypes, types.size(), types.begin());
+    types[1] = {"Phaser", {"Speed", "MidCut", "Reso", "Fb"}};
+    return types;
+}();
+
+const std::array<CatalogueBlock, 6> kBlocks = [] {
+    std::array<CatalogueBlock, 6> blocks{};
+    std::copy_n(EffectCatalogue::kSixBlocks, blocks.size(), blocks.begin());
+    blocks[2].types = kPhaserNamedModTypes.data();
+    blocks[2].typeCount = int(kPhaserNamedModTypes.size());
+    return blocks;
+}();
+
+const RestoreButton kRestores[] = {
+    {"m_btnResetFactory40", RestoreKind::Presets, nullptr, 3680, "Restore 1-40 factory Presets?"},
+    {"m_btnResetIrFennick", RestoreKind::AmpIr, "kxql40", 0,
+     "Are you sure you want to Restore all Fennicks Amp and IR?"},
+    {"m_btnResetFactoryFennick", RestoreKind::Presets, "kxql40bp", 7370, "Restore all Fennicks  Presets?"},
+    {"m_btnResetFactory40Fennick", RestoreKind::Presets, "kxql40bp", 3680, "Restore 1-40 Fennicks Presets?"},
+};
+
+constexpr EffectChainProfile kProfile = {
+    /*familyCode*/ 4,
+    /*presetCount*/ 80,
+    PresetCaptions::Numbered,
+    /*lettersPerBank*/ 0,
+    /*recordSize*/ 92,
+    /*blockCount*/ 6,
+    /*colorOffset*/ -1,
+    /*tableTrailer*/ 10,
+    /*statusSize*/ 4,
+    /*currentPresetOffset*/ 0,
+    /*bypassOffset*/ -1,
+    /*blockChooserDuringRefresh*/ false,
+    LoopbackRead::Last,
+    kBlocks.data(),
+    /*slotCount*/ 20,
+    SlotTypeNames::Bare,
+    "Vol",
+    "nkx(*.nkx)",
+    "nkx(*.nkx);;cpreset(*.cpreset)",
+    "ankx(*.ankx)",
+    "ankx(*.ankx);;apreset(*.apreset)",
+    "m_btnResetFactory",
+    "Restore all factory Presets?",
+    /*presetRestoreSize*/ 7370,
+    "Are you sure you want to Restore all factory Amp and IR?",
+    /*tunerSwitchMode*/ -1,
+    /*tunerHidden*/ false,
+    /*refreshWaitMs*/ 50,
+    /*rearmMs*/ 100,
+    /*typeChangeWaitMs*/ 100,
+    /*swapWaitMs*/ 100,
+    /*refreshNeedsSending*/ false,
+    kRestores,
+    int(std::size(kRestores)),
+    {"group_resetTone", "NOKBAR", 591},
+    {"fennickHelp", "Fennicks.pdf"},
+};
+
+static_assert(kProfile.tableSize() == 7370, "80 records of 92 bytes and the trailer");
+static_assert(kProfile.layout().params + 72 == 92, "the 36 knob values end the record");
+
+} // namespace
+
+RA40::RA40(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
+    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    , ui(new Ui::RA40)
+{
+    ui->setupUi(this);
+    start();
+}
+
+RA40::~RA40()
+{
+    delete ui;
+}
