@@ -1,4 +1,5 @@
 #include "app/productviewregistry.h"
+#include "views/compact/ze34.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -13,4 +14,5 @@ void registerFamilyViews()
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
     (void)registry;
+    registry.add(2, ProductViewRegistry::of<ZE34>());
 }

@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clickTileUnplugAndClose();
+    void ze34WindowOpens();
 
 private:
     QString xdo(const QStringList &args);
@@ -250,6 +251,60 @@ void TstE2E::clickTileUnplugAndClose()
     QCOMPARE(m_sim.exitCode(), 0);
     if (qEnvironmentVariableIsSet("KTORV_E2E_KEEP_SHOTS"))
         m_tmp.setAutoRemove(false), qInfo("screenshots kept in %s", qPrintable(m_tmp.path()));
+}
+
+// The model-data sender has no catalogue row: the demo presents "ZE34_10"
+// through a stand-in tile that opens its window, which has no title.
+void TstE2E::ze34WindowOpens()
+{
+    QVERIFY(m_tmp.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_sim.setProcessEnvironment(env);
+    m_sim.setWorkingDirectory(m_tmp.path());
+    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("ZE34_10")});
+    QVERIFY(m_sim.waitForStarted(10000));
+
+    QString mainWindow;
+    QVERIFY2(waitFor([&] {
+                 mainWindow = windows(kMainTitle, true).value(0);
+                 return !mainWindow.isEmpty();
+             }, 30000),
+             "the main window did not appear");
+    auto ze34Window = [&] {
+        for (const QString &w : windows(QString(), true)) {
+            const Geometry g = geometry(w);
+            if (g.w == 920 && g.h == 752)
+                return w;
+        }
+        return QString();
+    };
+    QString editor;
+    QVERIFY2(waitFor([&] {
+                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+                     QTest::qWait(200);
+                     editor = ze34Window();
+                 }
+                 return !editor.isEmpty();
+             }, 40000),
+             "clicking the tile opened no 920 x 752 window");
+    QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
+    const QString shot = m_tmp.filePath(QStringLiteral("ze34.png"));
+    QVERIFY(!simCommand(QStringLiteral("shot ") + shot, QStringLiteral("ok shot")).isEmpty());
+    QVERIFY(!QImage(shot).isNull());
+
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), editor});
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitFor([&] { return ze34Window().isEmpty(); }, 2000);
+    }, 20000));
+    QVERIFY(waitFor([&] { return !windows(kMainTitle, true).isEmpty(); }, 10000));
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstE2E)
