@@ -35,6 +35,9 @@ private slots:
 
 private:
     QString xdo(const QStringList &args);
+    // Starts the demo with one device; the main window's id, empty when it did not show.
+    QString startSim(const QString &identity);
+    QString clickTileUntil(const QString &mainWindow, const std::function<QString()> &editorWindow);
     QStringList windows(const QString &title, bool onlyVisible);
     Geometry geometry(const QString &window);
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
@@ -178,41 +181,52 @@ int TstE2E::whitePixelsInMiddle(const QImage &shot, const Geometry &g)
     return count;
 }
 
-void TstE2E::clickTileUnplugAndClose()
+QString TstE2E::startSim(const QString &identity)
 {
-    QVERIFY(m_tmp.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_sim.setProcessEnvironment(env);
     m_sim.setWorkingDirectory(m_tmp.path());
-    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DE300_55")});
-    QVERIFY(m_sim.waitForStarted(10000));
-
-    // The main window appears.
+    m_sim.start(QStringLiteral(KTORV_SIM), {identity});
+    if (!m_sim.waitForStarted(10000))
+        return QString();
     QString mainWindow;
-    QVERIFY2(waitFor([&] {
-                 mainWindow = windows(kMainTitle, true).value(0);
-                 return !mainWindow.isEmpty();
-             }, 30000),
-             "the main window did not appear");
+    waitFor([&] {
+        mainWindow = windows(kMainTitle, true).value(0);
+        return !mainWindow.isEmpty();
+    }, 30000);
+    return mainWindow;
+}
+
+QString TstE2E::clickTileUntil(const QString &mainWindow, const std::function<QString()> &editorWindow)
+{
+    // Click the middle of the tile row until the editor window shows (the
+    // tile comes with the first scan).
+    QString editor;
+    waitFor([&] {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+        for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
+            QTest::qWait(200);
+            editor = editorWindow();
+        }
+        return !editor.isEmpty();
+    }, 40000);
+    return editor;
+}
+
+void TstE2E::clickTileUnplugAndClose()
+{
+    QVERIFY(m_tmp.isValid());
+    const QString mainWindow = startSim(QStringLiteral("DE300_55"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
     const Geometry mainGeo = geometry(mainWindow);
     QCOMPARE(mainGeo.w, 900);
     QCOMPARE(mainGeo.h, 600);
 
-    // Click the middle of the tile row until the editor window shows (the
-    // tile comes with the first scan).
-    QString editor;
-    QVERIFY2(waitFor([&] {
-                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
-                     QTest::qWait(200);
-                     editor = windows(kEditorTitle, true).value(0);
-                 }
-                 return !editor.isEmpty();
-             }, 40000),
-             "clicking the tile opened no editor window");
+    const QString editor = clickTileUntil(mainWindow, [&] { return windows(kEditorTitle, true).value(0); });
+    QVERIFY2(!editor.isEmpty(), "clicking the tile opened no editor window");
     // The main window hides while the editor window runs.
     QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
 
@@ -258,39 +272,21 @@ void TstE2E::clickTileUnplugAndClose()
 void TstE2E::ze34WindowOpens()
 {
     QVERIFY(m_tmp.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_sim.setProcessEnvironment(env);
-    m_sim.setWorkingDirectory(m_tmp.path());
-    m_sim.start(QStringLiteral(KTORV_SIM), {QStringLiteral("ZE34_10")});
-    QVERIFY(m_sim.waitForStarted(10000));
-
-    QString mainWindow;
-    QVERIFY2(waitFor([&] {
-                 mainWindow = windows(kMainTitle, true).value(0);
-                 return !mainWindow.isEmpty();
-             }, 30000),
-             "the main window did not appear");
+    const QString mainWindow = startSim(QStringLiteral("ZE34_10"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
     auto ze34Window = [&] {
-        for (const QString &w : windows(QString(), true)) {
+        // Untitled: look at every visible window by its size.
+        const QString all = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral(".*")});
+        for (const QString &w : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const Geometry g = geometry(w);
             if (g.w == 920 && g.h == 752)
                 return w;
         }
         return QString();
     };
-    QString editor;
-    QVERIFY2(waitFor([&] {
-                 xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-                 for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
-                     QTest::qWait(200);
-                     editor = ze34Window();
-                 }
-                 return !editor.isEmpty();
-             }, 40000),
-             "clicking the tile opened no 920 x 752 window");
+    const QString editor = clickTileUntil(mainWindow, ze34Window);
+    QVERIFY2(!editor.isEmpty(), "clicking the tile opened no 920 x 752 window");
     QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
     const QString shot = m_tmp.filePath(QStringLiteral("ze34.png"));
     QVERIFY(!simCommand(QStringLiteral("shot ") + shot, QStringLiteral("ok shot")).isEmpty());

@@ -3,6 +3,7 @@
 // file dialogs and message boxes answered by the test.
 
 #include "core/cusbconnect.h"
+#include "framework/viewfixture.h"
 #include "core/deviceinfo.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
@@ -185,15 +186,7 @@ public:
 
     QString toastText() const { return view->m_toast->text(); }
     // 1 green, 2 red, 0 neutral, -1 none shown yet.
-    int toastKind() const
-    {
-        const QString sheet = view->m_toast->styleSheet();
-        if (sheet.contains(QLatin1String("10,160,10")))
-            return 1;
-        if (sheet.contains(QLatin1String("160,10,10")))
-            return 2;
-        return sheet.contains(QLatin1String("10,10,10")) ? 0 : -1;
-    }
+    int toastKind() const { return ViewFixture::toastKindOf(view->m_toast); }
 
     VirtualMidiService midi;
     std::unique_ptr<SimDevice> dev;

@@ -134,34 +134,34 @@ void ZE34::init_view()
     m_sendEnable = true;
 }
 
+// The two model groups share one layout; only their names' suffixes differ
+// ("dsb_hz", "dsb_hz_2", "dsb_hz_3" on AMP; "dsb_hz_4" to "dsb_hz_6" on DS).
+void ZE34::bindModelGroup(Ze34Group &g, const Ze34GroupSpec &spec, Da2Record &record, int firstBand,
+                          const QString &suffix, NameInputWidget *nameInput)
+{
+    auto name = [](const char *stem, int n) {
+        return n == 1 ? QString::fromLatin1(stem) : QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(n);
+    };
+    g.spec = &spec;
+    g.model = &record;
+    for (int b = 0; b < 3; ++b) {
+        g.eqBoxes[3 * b] = findChild<QDoubleSpinBox *>(name("dsb_hz", firstBand + b));
+        g.eqBoxes[3 * b + 1] = findChild<QDoubleSpinBox *>(name("dsb_mindb", firstBand + b));
+        g.eqBoxes[3 * b + 2] = findChild<QDoubleSpinBox *>(name("dsb_maxdb", firstBand + b));
+    }
+    g.mix = findChild<QSpinBox *>(QLatin1String("sb_mix") + suffix);
+    g.level = findChild<QSpinBox *>(QLatin1String("sb_lvl") + suffix);
+    g.gainMax = findChild<QSpinBox *>(QLatin1String("sb_gainMax") + suffix);
+    g.gainMin = findChild<QSpinBox *>(QLatin1String("sb_gainMin") + suffix);
+    g.selectButton = findChild<QPushButton *>(QLatin1String("btn_select_da2") + suffix);
+    g.slotList = findChild<QComboBox *>(QLatin1String("cb_save_to") + suffix);
+    g.nameInput = nameInput;
+}
+
 void ZE34::makeGroups()
 {
-    m_amp.spec = &ZE34_AMP;
-    m_amp.model = &m_ampRecord;
-    QDoubleSpinBox *const ampEq[9] = {ui->dsb_hz, ui->dsb_mindb, ui->dsb_maxdb, ui->dsb_hz_2, ui->dsb_mindb_2,
-                                      ui->dsb_maxdb_2, ui->dsb_hz_3, ui->dsb_mindb_3, ui->dsb_maxdb_3};
-    std::copy(std::begin(ampEq), std::end(ampEq), m_amp.eqBoxes);
-    m_amp.mix = ui->sb_mix;
-    m_amp.level = ui->sb_lvl;
-    m_amp.gainMax = ui->sb_gainMax;
-    m_amp.gainMin = ui->sb_gainMin;
-    m_amp.selectButton = ui->btn_select_da2;
-    m_amp.slotList = ui->cb_save_to;
-    m_amp.nameInput = m_ampNameInput;
-
-    m_ds.spec = &ZE34_DS;
-    m_ds.model = &m_dsRecord;
-    QDoubleSpinBox *const dsEq[9] = {ui->dsb_hz_4, ui->dsb_mindb_4, ui->dsb_maxdb_4, ui->dsb_hz_5, ui->dsb_mindb_5,
-                                     ui->dsb_maxdb_5, ui->dsb_hz_6, ui->dsb_mindb_6, ui->dsb_maxdb_6};
-    std::copy(std::begin(dsEq), std::end(dsEq), m_ds.eqBoxes);
-    m_ds.mix = ui->sb_mix_2;
-    m_ds.level = ui->sb_lvl_2;
-    m_ds.gainMax = ui->sb_gainMax_2;
-    m_ds.gainMin = ui->sb_gainMin_2;
-    m_ds.selectButton = ui->btn_select_da2_2;
-    m_ds.slotList = ui->cb_save_to_2;
-    m_ds.nameInput = m_dsNameInput;
-
+    bindModelGroup(m_amp, ZE34_AMP, m_ampRecord, 1, QString(), m_ampNameInput);
+    bindModelGroup(m_ds, ZE34_DS, m_dsRecord, 4, QStringLiteral("_2"), m_dsNameInput);
     m_cab.spec = &ZE34_CAB;
     m_cab.cab = &m_cabHead;
     m_cab.slotList = ui->cb_save_to_3;

@@ -77,6 +77,8 @@ protected:
 
 private:
     void makeGroups();
+    void bindModelGroup(Ze34Group &g, const Ze34GroupSpec &spec, Da2Record &record, int firstBand,
+                        const QString &suffix, NameInputWidget *nameInput);
     void onSaveTo(Ze34Group &g);
     void onNameEntered(Ze34Group &g, const uint8_t *name);
     void onSendRecord(Ze34Group &g);
