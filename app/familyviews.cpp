@@ -1,6 +1,7 @@
 #include "app/productviewregistry.h"
 #include "views/compact/dravikimportda2.h"
 #include "views/compact/vornb.h"
+#include "views/compact/ze34.h"
 #include "views/compact/zo10.h"
 #include "views/effectchain/ra40.h"
 #include "views/effectchain/vornmini.h"
@@ -22,10 +23,12 @@ void registerFamilyViews()
     ProductViewRegistry &registry = ProductViewRegistry::instance();
     registry.add(0, ProductViewRegistry::of<ZO10>());
     registry.add(1, ProductViewRegistry::of<VornB>());
+    registry.add(2, ProductViewRegistry::of<ZE34>());
     registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
     registry.add(4, ProductViewRegistry::of<RA40>());
     registry.add(5, ProductViewRegistry::of<VornMini>());
     registry.add(6, ProductViewRegistry::of<ZU1>());
     registry.add(8, ProductViewRegistry::of<VornPro>());
     registry.add(9, ProductViewRegistry::of<QL39>());
+    (void)registry;
 }

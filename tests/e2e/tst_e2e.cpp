@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 const QString kMainTitle = QStringLiteral("K-TORV  V1.2.91");
 const QString kEditorTitle = QStringLiteral("DE300 [Firmware Version:55]");
@@ -33,9 +35,13 @@ private slots:
     void clickTileUnplugAndClose();
     void familyTileOpensItsWindow_data();
     void familyTileOpensItsWindow();
+    void ze34WindowOpens();
 
 private:
     QString xdo(const QStringList &args);
+    // Starts the demo with one device; the main window's id, empty when it did not show.
+    QString startSim(const QString &identity);
+    QString clickTileUntil(const QString &mainWindow, const std::function<QString()> &editorWindow);
     QStringList windows(const QString &title, bool onlyVisible);
     Geometry geometry(const QString &window);
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
@@ -47,6 +53,8 @@ private:
     // Clicks the middle of the tile row until the editor window titled title
     // shows (the tile comes with the first scan); its id, empty when none did.
     QString openEditor(const QString &mainWindow, const QString &title);
+    // The same, for a window found by editorWindow (an id, empty while none shows).
+    QString openEditorWhere(const QString &mainWindow, const std::function<QString()> &editorWindow);
 
     QString m_xdotool;
     QString m_display;
@@ -210,13 +218,18 @@ QString TstE2E::startSim(const QString &identity)
 
 QString TstE2E::openEditor(const QString &mainWindow, const QString &title)
 {
+    return openEditorWhere(mainWindow, [&] { return windows(title, true).value(0); });
+}
+
+QString TstE2E::openEditorWhere(const QString &mainWindow, const std::function<QString()> &editorWindow)
+{
     QString editor;
     waitFor([&] {
         xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("450"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
         for (int i = 0; i < 10 && editor.isEmpty(); ++i) {
             QTest::qWait(200);
-            editor = windows(title, true).value(0);
+            editor = editorWindow();
         }
         return !editor.isEmpty();
     }, 40000);
@@ -310,6 +323,42 @@ void TstE2E::familyTileOpensItsWindow()
         xdo({QStringLiteral("windowfocus"), editor});
         xdo({QStringLiteral("key"), QStringLiteral("Escape")});
         return waitFor([&] { return windows(title, true).isEmpty(); }, 2000);
+    }, 20000));
+    QVERIFY(waitFor([&] { return !windows(kMainTitle, true).isEmpty(); }, 10000));
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitCode(), 0);
+}
+
+// The model-data sender has no catalogue row: the demo presents "ZE34_10"
+// through a stand-in tile that opens its window, which has no title.
+void TstE2E::ze34WindowOpens()
+{
+    QVERIFY(m_tmp.isValid());
+    const QString mainWindow = startSim(QStringLiteral("ZE34_10"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+    auto ze34Window = [&] {
+        // Untitled: look at every visible window by its size.
+        const QString all = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral(".*")});
+        for (const QString &w : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const Geometry g = geometry(w);
+            if (g.w == 920 && g.h == 752)
+                return w;
+        }
+        return QString();
+    };
+    const QString editor = openEditorWhere(mainWindow, ze34Window);
+    QVERIFY2(!editor.isEmpty(), "clicking the tile opened no 920 x 752 window");
+    QVERIFY(waitFor([&] { return windows(kMainTitle, true).isEmpty(); }, 10000));
+    const QString shot = m_tmp.filePath(QStringLiteral("ze34.png"));
+    QVERIFY(!simCommand(QStringLiteral("shot ") + shot, QStringLiteral("ok shot")).isEmpty());
+    QVERIFY(!QImage(shot).isNull());
+
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), editor});
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitFor([&] { return ze34Window().isEmpty(); }, 2000);
     }, 20000));
     QVERIFY(waitFor([&] { return !windows(kMainTitle, true).isEmpty(); }, 10000));
     m_sim.write("quit\n");

@@ -128,9 +128,10 @@ public:
 
     QString toastText() const { return view->m_toast->text(); }
     // 1 green, 2 red, 0 neutral, -1 none shown yet.
-    int toastKind() const
+    int toastKind() const { return toastKindOf(view->m_toast); }
+    static int toastKindOf(const Toast *toast)
     {
-        const QString sheet = view->m_toast->styleSheet();
+        const QString sheet = toast->styleSheet();
         if (sheet.contains(QLatin1String("10,160,10")))
             return 1;
         if (sheet.contains(QLatin1String("160,10,10")))

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "demoproductview.h"
 #include "simcontrol.h"
+#include "standin.h"
 #include "support/simdevice.h"
 #include "support/simfamilies.h"
 #include "support/virtualmidiservice.h"
@@ -26,7 +27,8 @@ int main(int argc, char **argv)
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
                 std::printf("usage: k-torv-sim IDENTITY...   (e.g. k-torv-sim DE300_55 ZU1_12)\n"
                             "stdin: list | plug N | unplug N | toggle N | shot FILE | drum N | quit;"
-                            " keys F9..F12 toggle devices 1..4\n");
+                            " keys F9..F12 toggle devices 1..4\n%s\n",
+                            SimStandIn::help().toLocal8Bit().constData());
                 return 0;
             }
             continue; // Qt's own options (-platform ...)
@@ -43,14 +45,19 @@ int main(int argc, char **argv)
     // a private key so that a demo left open cannot stop them.
     options.instanceKey = qEnvironmentVariable("KTORV_SIM_INSTANCE_KEY", QStringLiteral("k-torv-sim-ApplicationKey"));
     options.beforeMainView = [&] {
-        for (const QString &identity : identities)
-            devices.push_back(std::make_unique<SimDevice>(midi, identity, SimFamilies::forIdentity(identity)));
+        std::vector<SimStandIn::Device> presented;
+        for (const QString &identity : identities) {
+            const SimStandIn::Resolved resolved = SimStandIn::resolve(identity);
+            devices.push_back(std::make_unique<SimDevice>(midi, resolved.identity, resolved.profile()));
+            presented.push_back({devices.back().get(), resolved});
+        }
         registerFamilyViews();
         ProductViewRegistry &registry = ProductViewRegistry::instance();
         for (int code = 0; code <= 9; ++code) {
             if (!registry.contains(code))
                 registry.add(code, ProductViewRegistry::of<DemoProductView>());
         }
+        SimStandIn::route(presented);
         new SimControl(devices, qApp);
         std::printf("k-torv-sim: %d simulated device(s); type \"list\", \"unplug N\", \"plug N\" or press F9..F12\n",
                     static_cast<int>(devices.size()));
