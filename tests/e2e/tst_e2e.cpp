@@ -1,7 +1,8 @@
 // End to end on a real display server: start the demo with one simulated
 // device under Xvfb, click its tile, see the editor window by its title,
-// unplug the device and see the reconnect cover, close the window and see the
-// main window again.
+// unplug the device and see the reconnect cover, plug it back, close the
+// window and see the main window again; then each family's tile opens its own
+// window at its form's size.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,9 +40,6 @@ private slots:
 
 private:
     QString xdo(const QStringList &args);
-    // Starts the demo with one device; the main window's id, empty when it did not show.
-    QString startSim(const QString &identity);
-    QString clickTileUntil(const QString &mainWindow, const std::function<QString()> &editorWindow);
     QStringList windows(const QString &title, bool onlyVisible);
     Geometry geometry(const QString &window);
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
@@ -271,6 +269,15 @@ void TstE2E::clickTileUnplugAndClose()
     }, 20000);
     QVERIFY2(covered, qPrintable(QStringLiteral("white pixels before %1, after %2").arg(whiteBefore).arg(whiteAfter)));
     QVERIFY2(whiteBefore < 50, qPrintable(QString::number(whiteBefore)));
+
+    // The covered window takes no keys; plugged back, the cover goes.
+    QCOMPARE(simCommand(QStringLiteral("plug 1"), QStringLiteral("ok 1")), QStringLiteral("ok 1 plugged"));
+    QVERIFY(waitFor([&] {
+        const QString file = m_tmp.filePath(QStringLiteral("back%1.png").arg(shot++));
+        if (simCommand(QStringLiteral("shot ") + file, QStringLiteral("ok shot")).isEmpty())
+            return false;
+        return whitePixelsInMiddle(QImage(file), geometry(editor)) < 50;
+    }, 20000));
 
     // Close the editor window with Escape: the main window comes back.
     QVERIFY(waitFor([&] {
