@@ -1,5 +1,7 @@
 # One static library per source folder. Sources are picked up by glob so that
-# adding a file needs no edit here; a folder without sources yields no target.
+# adding a file needs no edit here. A folder without sources yet yields an
+# interface target, so the layers above can name it; a library name that is no
+# target at all stops the configure instead of dropping out of the link.
 function(ktorv_folder_library target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -13,18 +15,19 @@ function(ktorv_folder_library target)
       set(_has_code TRUE)
     endif()
   endforeach()
+  foreach(l IN LISTS ARG_LIBS)
+    if(NOT TARGET ${l})
+      message(FATAL_ERROR "${target}: link library ${l} is not a target")
+    endif()
+  endforeach()
   if(NOT _has_code)
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
     return()
   endif()
   add_library(${target} STATIC ${_src})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  set(_libs)
-  foreach(l IN LISTS ARG_LIBS)
-    if(TARGET ${l} OR l MATCHES "::")
-      list(APPEND _libs ${l})
-    endif()
-  endforeach()
-  target_link_libraries(${target} PUBLIC ${_libs})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

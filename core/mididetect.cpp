@@ -10,6 +10,7 @@
 #include <memory>
 
 std::atomic<bool> g_boMidiDevChanged{false};
+std::atomic<unsigned> g_uMidiDetectCounts{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the port-change flag must not take a lock");
 
 void MidiDetectStop::request()
@@ -118,13 +119,14 @@ void MAIN_MIDI_DEVICE_DETECT_THREAD(std::atomic<bool> *changed, std::atomic<bool
         }
         failing = false;
 
-        if (inCount == lastIn && outCount == lastOut)
-            continue;
-        qDebug() << "Thread detect MIDI out dev changed ....";
-        if (changed)
-            changed->store(true, std::memory_order_release);
-        lastOut = outCount;
-        lastIn = inCount;
+        if (inCount != lastIn || outCount != lastOut) {
+            qDebug() << "Thread detect MIDI out dev changed ....";
+            if (changed)
+                changed->store(true, std::memory_order_release);
+            lastOut = outCount;
+            lastIn = inCount;
+        }
+        g_uMidiDetectCounts.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 

@@ -11,6 +11,10 @@
 // Raised by the watcher, taken by the GUI thread with one exchange(false).
 extern std::atomic<bool> g_boMidiDevChanged;
 
+// Port counts completed by any watcher since the process started, so that a
+// test can wait for whole passes instead of guessing them from the clock.
+extern std::atomic<unsigned> g_uMidiDetectCounts;
+
 // Lets the owner end the watcher loop promptly instead of after a full pass.
 class MidiDetectStop
 {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds k-torv and starts it.
+# Installs what is missing, builds k-torv and starts it. Only the program is
+# built; the tree's test options are left as they are, so the test script
+# finds its suite whatever ran before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_BUILD_TESTS=OFF -DKTORV_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target k-torv
 exec ./build/app/k-torv "$@"

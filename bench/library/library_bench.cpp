@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void report(const char *what, const std::vector<double> &wall, const std::vector
 {
     const double m = median(wall);
     const double c = median(cpu);
-    std::fprintf(stderr, "%-48s wall median %7.2f ms  worst %7.2f ms | cpu median %7.2f ms | target < %.0f ms: %s\n",
+    std::printf("%-48s wall median %7.2f ms  worst %7.2f ms | cpu median %7.2f ms | target < %.0f ms: %s\n",
                  what, m, *std::max_element(wall.begin(), wall.end()), c, target, c < target ? "met" : "MISSED");
 }
 
@@ -96,6 +97,8 @@ QByteArray longWav()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The conversion logs each file it reads; a run of hundreds would bury the table.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
     // GRU: a fresh copy of the same image each run (a tagged image is refused).
@@ -138,7 +141,7 @@ int main(int argc, char **argv)
         wav.push_back(ms(Clock::now() - t0));
     }
 
-    std::fprintf(stderr, "\n%d runs each\n", runs);
+    std::printf("\n%d runs each\n", runs);
     report("calc_bias_gru, whole 14,396-byte image", gru, gruCpu, 50.0);
     report("WAV 10 s 96 kHz 24-bit stereo -> 2,048 samples", wav, wavCpu, 50.0);
     return 0;

@@ -4,6 +4,8 @@
 
 #include "views/common/window/baseproductview.h"
 
+#include <functional>
+
 class ProbeView : public BaseProductView
 {
     Q_OBJECT
@@ -15,6 +17,9 @@ public:
         InitTitle();
         resize(640, 400);
         ++constructed;
+        // Stands for the device reads a real window makes while it is built.
+        if (onConstruct)
+            onConstruct(this);
     }
     ~ProbeView() override { ++destroyed; }
 
@@ -29,4 +34,5 @@ public:
     QList<bool> states;
     static inline int constructed = 0;
     static inline int destroyed = 0;
+    static inline std::function<void(ProbeView *)> onConstruct;
 };

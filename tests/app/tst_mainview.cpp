@@ -85,6 +85,8 @@ private slots:
     void failedReopenCountsAsNotFound();
     void failedReopenKeepsScannedVersion();
     void rescanWaitsForLongTransfer();
+    void rescanWaitsWhileWindowIsBuilt();
+    void rescanWaitsForNestedLoopInEditor();
     void tileClickedWhileRescanDeletesIt();
     void tileEmitsOnlyCompletedLeftClicks();
     void sequenceFormula();
@@ -110,6 +112,7 @@ void TstMainView::init()
     ProductViewRegistry::instance().remove(4);
     ProbeView::constructed = 0;
     ProbeView::destroyed = 0;
+    ProbeView::onConstruct = nullptr;
 }
 
 void TstMainView::cleanup()
@@ -540,6 +543,82 @@ void TstMainView::rescanWaitsForLongTransfer()
     QCOMPARE(listedDuringTransfer, 1);
     QVERIFY(flagKept);
     QVERIFY(linkUsable);
+    QCOMPARE(listedAfter, 2);
+}
+
+// Pumps events until the watcher has seen the port change, then a while
+// longer so that several rescan ticks come due; quits loop (if any) after.
+void pumpPastPortChange(int extraMs)
+{
+    QVERIFY(QTest::qWaitFor([] { return g_boMidiDevChanged.load(); }, 10000));
+    QTest::qWait(extraMs);
+}
+
+void TstMainView::rescanWaitsWhileWindowIsBuilt()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    std::unique_ptr<SimDevice> second;
+    int listedWhileBuilding = -1;
+    bool flagKept = false;
+    int probesWhileBuilding = -1;
+    ProbeView::onConstruct = [&](ProbeView *) {
+        // A window pumps events while it reads the device during construction.
+        second = std::make_unique<SimDevice>(*m_midi, QStringLiteral("ZU1_12"));
+        pumpPastPortChange(1500);
+        listedWhileBuilding = view.deviceList().size();
+        flagKept = g_boMidiDevChanged.load();
+        probesWhileBuilding = second->requests(0x11).size();
+    };
+    int listedInEditor = -1;
+    whileEditorRuns(view, [&](ProbeView *) {
+        // Once built, the change is scanned.
+        QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 2, 8000);
+        listedInEditor = view.deviceList().size();
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QCOMPARE(ProbeView::constructed, 1);
+    QCOMPARE(listedWhileBuilding, 1);
+    QVERIFY(flagKept);
+    QCOMPARE(probesWhileBuilding, 0);
+    QCOMPARE(listedInEditor, 2);
+}
+
+void TstMainView::rescanWaitsForNestedLoopInEditor()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    int listedInLoop = -1;
+    bool flagKept = false;
+    int listedAfter = -1;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        SimDevice second(*m_midi, QStringLiteral("ZU1_12"));
+        // A question or message box over the editor runs a loop of its own.
+        QEventLoop loop;
+        QTimer::singleShot(0, editor, [&] {
+            pumpPastPortChange(1500);
+            listedInLoop = view.deviceList().size();
+            flagKept = g_boMidiDevChanged.load();
+            loop.quit();
+        });
+        loop.exec();
+        // Back in the editor's own loop: now it is scanned.
+        QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 2, 8000);
+        listedAfter = view.deviceList().size();
+        second.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(view.deviceList().size(), 1, 8000);
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QCOMPARE(listedInLoop, 1);
+    QVERIFY(flagKept);
     QCOMPARE(listedAfter, 2);
 }
 

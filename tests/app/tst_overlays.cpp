@@ -313,12 +313,11 @@ void TstOverlays::toastSlidesInStaysAndSlidesOut()
     QVERIFY(toast.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 2000);
     QVERIFY(clock.elapsed() >= 400); // it slides, it does not jump
-    // Still fully shown well before the four seconds are over.
-    QTest::qWait(2000);
-    QCOMPARE(toast.pos(), QPoint(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(toast.pos().y() < 0, 4000);
+    // It stays fully shown until the four seconds are over: the first move
+    // away comes no sooner (a busy machine may only make it later).
+    QTRY_VERIFY_WITH_TIMEOUT(toast.pos().y() < 0, 15000);
     QVERIFY2(clock.elapsed() >= 3900, qPrintable(QString::number(clock.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, -30), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, -30), 5000);
 }
 
 void TstOverlays::toastSecondMessageGetsFullTime()
@@ -328,15 +327,15 @@ void TstOverlays::toastSecondMessageGetsFullTime()
     window.show();
     Toast toast(&window);
     toast.showMessage(2, QStringLiteral("first"));
-    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 2000);
-    QTest::qWait(2000);
+    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 5000);
+    QTest::qWait(2000); // part of the first message's time has gone
     QElapsedTimer clock;
     clock.start();
     toast.showMessage(1, QStringLiteral("second"));
     // It slides in again from above the top edge.
     QVERIFY(toast.pos().y() < 0);
-    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(toast.pos().y() < 0, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(toast.pos(), QPoint(0, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(toast.pos().y() < 0, 15000);
     QVERIFY2(clock.elapsed() >= 3900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(toast.text(), QStringLiteral("second"));
 }

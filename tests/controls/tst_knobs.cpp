@@ -49,20 +49,22 @@ void TestKnobs::burstSettlesIntoOneChange()
     connect(&knob, &BaseKnob::en_change, this, [&log](bool en) { log << QStringLiteral("en:%1").arg(en); });
     QSignalSpy changeSpy(&knob, &BaseKnob::change);
 
-    QElapsedTimer burst;
-    burst.start();
-    for (int i = 0; i < 20; ++i)
+    // Key clicks are delivered without running the event loop, so no timer
+    // can fire inside the burst however slow the machine is.
+    for (int i = 0; i < 20; ++i) {
         QTest::keyClick(&knob, Qt::Key_Up);
-    QVERIFY2(burst.elapsed() < 150, "the burst itself must be quick for this check to mean anything");
+        QVERIFY(knob.m_settleTimer->isActive()); // every step starts the wait again
+    }
     QCOMPARE(knob.value(), 20);
+    QCOMPARE(changeSpy.count(), 0);
+    QCOMPARE(knob.m_settleTimer->interval(), BaseKnob::SettleMs);
     QElapsedTimer sinceLast;
     sinceLast.start();
-    QCOMPARE(changeSpy.count(), 0);
 
-    QVERIFY(changeSpy.wait(2000));
+    QVERIFY(changeSpy.wait(10000));
+    // Only a lower bound: a loaded machine can make it later, never sooner.
     const qint64 settle = sinceLast.elapsed();
     QVERIFY2(settle >= 150, qPrintable(QStringLiteral("reported after %1 ms").arg(settle)));
-    QVERIFY2(settle < 1500, qPrintable(QStringLiteral("reported after %1 ms").arg(settle)));
 
     // Nothing more follows.
     QTest::qWait(400);

@@ -58,12 +58,26 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// A device's two ports may be seen in two passes: let the watcher catch up,
-// then take whatever it raised.
+// Waits until the watcher has completed n more port counts from now.
+bool waitCounts(unsigned n)
+{
+    const unsigned from = g_uMidiDetectCounts.load();
+    return QTest::qWaitFor([&] { return g_uMidiDetectCounts.load() - from >= n; }, kRaiseTimeoutMs);
+}
+
+// A device's two ports may be seen in two passes: let the watcher count twice
+// more, then take whatever it raised.
 void settle(std::atomic<bool> &changed)
 {
-    QTest::qWait(2 * kMidiDetectIntervalMs + 100);
+    QVERIFY(waitCounts(2));
     changed.store(false);
+}
+
+// Two whole counts with nothing to report.
+void expectQuiet(std::atomic<bool> &changed)
+{
+    QVERIFY(waitCounts(2));
+    QVERIFY(!changed.load());
 }
 
 VirtualSink::Receiver ignoreAll()
@@ -236,8 +250,7 @@ void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
     watcher.start();
 
     // No port: nothing to report.
-    QTest::qWait(kQuietMs);
-    QVERIFY(!changed.load());
+    expectQuiet(changed);
 
     // A device plugs in: one input and one output of the same name.
     auto in = m_midi->addInputPort("DE300");
@@ -246,8 +259,7 @@ void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
 
     // Taken by the GUI thread; no change, no new report.
     settle(changed);
-    QTest::qWait(kQuietMs);
-    QVERIFY(!changed.load());
+    expectQuiet(changed);
 
     // Unplugged: reported again.
     m_midi->removeInputPort(in);
@@ -256,8 +268,7 @@ void TestMidiDetect::plugAndUnplugRaiseQuietOtherwise()
     settle(changed);
 
     // Back to no port at all: stays quiet.
-    QTest::qWait(kQuietMs);
-    QVERIFY(!changed.load());
+    expectQuiet(changed);
 }
 
 void TestMidiDetect::oneSidedChangesRaise_data()
@@ -304,8 +315,7 @@ void TestMidiDetect::resetForgetsCounts()
     watcher.start();
     QTRY_VERIFY_WITH_TIMEOUT(changed.load(), kRaiseTimeoutMs);
     changed.store(false);
-    QTest::qWait(kQuietMs);
-    QVERIFY(!changed.load());
+    expectQuiet(changed);
 
     // Counts forgotten: the unchanged ports are reported as new.
     reset.store(true);
@@ -338,7 +348,7 @@ void TestMidiDetect::survivesMidiErrors()
 
     if (times < 0) {
         // While the MIDI system fails, nothing is reported.
-        QTest::qWait(kQuietMs);
+        QTest::qWait(kQuietMs); // no count happens while the MIDI system fails
         QVERIFY(!changed.load());
         QVERIFY(watcher.isRunning());
         m_midi->clearFailures();
@@ -387,7 +397,7 @@ void TestMidiDetect::stopJoinsAndRestarts()
     // Stopped: a new port goes unnoticed.
     m_midi->addInputPort("A");
     m_midi->addOutputPort("A", ignoreAll());
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kQuietMs); // a stopped watcher counts nothing to wait for
     QVERIFY(!changed.load());
 
     // Started again, it counts from zero and reports the ports.

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/missingtool.h"
+
 namespace {
 const QString kMainTitle = QStringLiteral("K-TORV  V1.2.91");
 const QString kEditorTitle = QStringLiteral("DE300 [Firmware Version:55]");
@@ -53,12 +55,14 @@ private:
 
 void TstE2E::initTestCase()
 {
+    // Every k-torv-sim started here inherits a single-instance key of its own.
+    qputenv("KTORV_SIM_INSTANCE_KEY", "k-torv-e2e-" + QByteArray::number(QCoreApplication::applicationPid()));
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty())
-        QSKIP("Xvfb cannot start: it is not installed (scripts/install-deps.sh installs it)");
+        KTORV_TOOL_MISSING("Xvfb cannot start: it is not installed (scripts/install-deps.sh installs it)");
     if (m_xdotool.isEmpty())
-        QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
+        KTORV_TOOL_MISSING("xdotool is not installed (scripts/install-deps.sh installs it)");
 
     // A display number nobody uses.
     int number = 90 + int(QCoreApplication::applicationPid() % 50);
@@ -74,7 +78,7 @@ void TstE2E::initTestCase()
         || !waitFor([&] { return QFile::exists(socket) || m_xvfb.state() != QProcess::Running; }, 15000)
         || m_xvfb.state() != QProcess::Running) {
         const QString why = QString::fromLocal8Bit(m_xvfb.readAll()).trimmed();
-        QSKIP(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
+        KTORV_TOOL_MISSING(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
     }
 }
 

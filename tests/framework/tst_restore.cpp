@@ -300,14 +300,13 @@ void TstRestore::resetAllMissingImage()
     ViewFixture f(info);
     const QByteArray committed = f.dev->committedPresetTable();
 
+    const QByteArray global = f.dev->globalBlock();
     f.view->ResetAll();
 
-    QStringList ops{QStringLiteral("write 4:70300000 [00]")};
-    ops << eraseWrite(6, 0x20000000, 600) << eraseWrite(6, 0x00000000, 300);
-    if (!ampIrMissing)
-        ops << eraseWrite(5, 0x70000000, 5000);
-    QCOMPARE(f.dev->operations(), ops);
+    // Every image it needs is opened first: nothing at all reaches the device.
+    QCOMPARE(f.dev->operations(), QStringList());
     QCOMPARE(f.dev->committedPresetTable(), committed);
+    QCOMPARE(f.dev->globalBlock(), global);
     QCOMPARE(f.messageBoxes,
              QStringList{QStringLiteral("Open file 'no_such_image.bin' failed, it may be occupied by other process")});
     QCOMPARE(f.toastText(), kLost);

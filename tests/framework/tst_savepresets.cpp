@@ -201,6 +201,13 @@ void TstSavePresets::saveStopsOnRefusal()
     QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
     QCOMPARE(f.toastKind(), 2);
     QCOMPARE(f.view->presetChanges, 0);
+    // Not committed: every list keeps the slot's old name, and the window its
+    // current preset. A refused selection comes after the commit: the name stays.
+    const QString caption = where < 2 ? QStringLiteral("[4]-Preset 4") : QStringLiteral("[4]-Lead");
+    QCOMPARE(w.combo->itemText(3), caption);
+    QCOMPARE(f.view->m_showSaveToDevice->m_targetBox->itemText(3), caption);
+    QCOMPARE(f.view->m_showSwapDialog->m_srcBox->itemText(3), caption);
+    QCOMPARE(f.view->m_presetIndex, where < 2 ? 0 : 3);
 }
 
 void TstSavePresets::swapRenamesEveryList_data()

@@ -5,6 +5,7 @@
 #include "core/cusbconnect.h"
 #include "core/rtmidiservice.h"
 #include "jackserver.h"
+#include "support/missingtool.h"
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
 #include "support/virtualmidiservice.h"
@@ -66,7 +67,7 @@ private slots:
     void initTestCase()
     {
         if (!m_jack.start())
-            QSKIP(qPrintable(QStringLiteral("No JACK server for this test: %1").arg(m_jack.why())));
+            KTORV_TOOL_MISSING(qPrintable(QStringLiteral("No JACK server for this test: %1").arg(m_jack.why())));
         qputenv("JACK_DEFAULT_SERVER", m_jack.name().toUtf8());
         qputenv("JACK_NO_START_SERVER", "1");
         qputenv("K_TORV_MIDI_API", "jack");

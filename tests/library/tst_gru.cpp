@@ -1,6 +1,6 @@
 // The fixed-point GRU bias block: tables, lookups, saturation, the tag guard, and
-// a whole image checked against a reference written here from the description of
-// the arithmetic (it shares no code with the product).
+// a whole image checked against an independent reference implementation of the
+// fixed-point network below (it shares no code with the product).
 
 #include "library/calcbiasgru.h"
 #include "library/modelrecords.h"
@@ -77,7 +77,8 @@ int32_t down21(int64_t s)
     return int32_t(uint32_t(uint64_t(q)));
 }
 
-// One network as the description defines it; biases only when the flag is set.
+// One reference network: a GRU step in Q-format integers with saturating
+// lookups; biases only when the flag is set.
 struct Net
 {
     std::vector<float> p;

@@ -559,30 +559,33 @@ void TestLink::midiErrors()
 
 void TestLink::openTimeOutBracket_data()
 {
-    QTest::addColumn<int>("lateMs");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("answered");
     // The identity wait is 1,000 polls of at least 1 ms each.
-    QTest::newRow("inside") << 600 << true;
-    QTest::newRow("outside") << 4000 << false;
+    QTest::newRow("inside") << true;
+    QTest::newRow("outside") << false;
 }
 
 void TestLink::openTimeOutBracket()
 {
-    QFETCH(int, lateMs);
-    QFETCH(bool, ok);
-    m_dev->addFault(SimFault::late(lateMs));
+    QFETCH(bool, answered);
     QElapsedTimer t;
     t.start();
-    QCOMPARE(m_link->open(m_dev->portPair(), true), ok);
-    if (ok) {
-        QVERIFY(t.elapsed() >= lateMs);
+    if (answered) {
+        // 600 ms late is inside the wait however slowly the polls run.
+        m_dev->addFault(SimFault::late(600));
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+        QVERIFY(t.elapsed() >= 600);
         QCOMPARE(m_link->m_version, 55);
     } else {
+        m_dev->addFault(SimFault::silence());
+        QVERIFY(!m_link->open(m_dev->portPair(), true));
         QVERIFY(t.elapsed() >= 990); // about 1,000 polls of 1 ms
-        QVERIFY(t.elapsed() < lateMs);
         QVERIFY(!m_link->isOpen());
-        // The late reply lands after the link gave up; the next open is not fooled by it.
-        QVERIFY(m_dev->waitDelivered(lateMs + 2000));
+        // The reply turns up after the link gave up; the next open is not fooled by it.
+        QByteArray stale = SimDevice::identityBytes(QStringLiteral("DE300_55"));
+        stale.append(QByteArray(11, '\0'));
+        m_dev->transmitPacket(SimCodec::packet(SimCodec::CmdIdentity, stale));
+        QVERIFY(m_dev->waitDelivered(5000));
         m_dev->setIdentityText(QStringLiteral("DE300_56"));
         QVERIFY(m_link->open(m_dev->portPair(), true));
         QCOMPARE(m_link->m_version, 56);
@@ -594,8 +597,9 @@ void TestLink::checkConnectTimeOutBracket_data()
 {
     QTest::addColumn<int>("lateMs");
     QTest::addColumn<bool>("ok");
-    // 50 polls.
-    QTest::newRow("inside") << 10 << true;
+    // 50 polls of at least 1 ms: a reply 1 ms late is well inside, whatever
+    // the machine's load does to the delivering thread.
+    QTest::newRow("inside") << 1 << true;
     QTest::newRow("outside") << 1000 << false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Simulated device families, written from the devices' own description (never
-// from the program's tables), so a wrong offset in the program shows up as a
+// Simulated device families, written from what each device does (never from
+// the program's tables), so a wrong offset in the program shows up as a
 // failing test. One file per family group defines its factories.
 
 #include "simprofile.h"

@@ -39,8 +39,9 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<SimDevice>> devices;
 
     StartupOptions options;
-    // Its own guard, so the demo runs beside an installed program.
-    options.instanceKey = QStringLiteral("k-torv-sim-ApplicationKey");
+    // Its own guard, so the demo runs beside an installed program; tests pass
+    // a private key so that a demo left open cannot stop them.
+    options.instanceKey = qEnvironmentVariable("KTORV_SIM_INSTANCE_KEY", QStringLiteral("k-torv-sim-ApplicationKey"));
     options.beforeMainView = [&] {
         for (const QString &identity : identities)
             devices.push_back(std::make_unique<SimDevice>(midi, identity, SimFamilies::forIdentity(identity)));

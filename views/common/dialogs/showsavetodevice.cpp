@@ -70,9 +70,10 @@ void ShowSaveToDevice::onConfirm()
         return;
     }
     const QString text = m_nameEdit->text();
+    m_refused = false;
     emit clickSave(text, index);
     // The handler may have replaced the list meanwhile.
-    if (m_editName)
+    if (m_editName && !m_refused)
         setNameAt(index, text);
     hide();
 }

@@ -19,6 +19,8 @@ public:
     void showAt(int index);
     // Puts the given name into the entry and shows the panel.
     void showWithName(const QString &name);
+    // Called by a clickSave handler whose save failed: the slot keeps its name.
+    void refuseSave() { m_refused = true; }
 
     QLineEdit *m_nameEdit = nullptr;
     QComboBox *m_targetBox = nullptr;
@@ -31,4 +33,5 @@ private:
 
     int m_nameLength = 0;
     bool m_editName = false;
+    bool m_refused = false;
 };

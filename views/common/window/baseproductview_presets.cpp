@@ -31,11 +31,16 @@ void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, Q
 
     connect(m_showSaveToDevice, &ShowSaveToDevice::clickSave, this,
             [this, saveFunction](const QString &name, int n) {
+                const int previous = m_presetIndex;
+                const QString oldName = m_showSaveToDevice->names().value(n);
                 m_presetIndex = n;
                 SetPresetName(name, static_cast<unsigned int>(n));
                 // A record that did not reach the device must not be committed
-                // or announced as saved.
+                // or announced as saved, and the slot keeps its old name.
                 if (!saveFunction || !saveFunction(name) || !ViewJobs::commitPresets(*this)) {
+                    m_presetIndex = previous;
+                    SetPresetName(oldName, static_cast<unsigned int>(n));
+                    m_showSaveToDevice->refuseSave();
                     m_toast->showMessage(ALERT_ERR, kSaveFailed);
                     return;
                 }

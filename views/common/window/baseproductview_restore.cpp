@@ -86,12 +86,21 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
 void BaseProductView::ResetAll()
 {
     KLEM::AlerSelectMsg(QStringLiteral("Are you sure to restore the device to factory Settings"), [this] {
+        const DeviceInfo &info = CURRENT_DEVICE_INFO;
+        // Both required images are opened before anything is written, so a
+        // missing one cannot leave the device half reset.
+        const QByteArray models = ViewJobs::readImage(info.ampIrBin);
+        const QByteArray presets = models.isEmpty() ? QByteArray() : ViewJobs::readImage(info.presetBin);
+        if (models.isEmpty() || presets.isEmpty()) {
+            m_toast->showMessage(ALERT_ERR, kImageLost);
+            return;
+        }
+
         const char zero = 0;
         if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_CMD_RESET_GLOBAL, &zero, 1))
             m_toast->showMessage(ALERT_ERR, QStringLiteral("Reset Glob Data fail!"));
 
         ViewJobs::showProgress(*this);
-        const DeviceInfo &info = CURRENT_DEVICE_INFO;
 
         // Drum images are optional: one that cannot be opened is skipped.
         const struct
@@ -115,21 +124,11 @@ void BaseProductView::ResetAll()
             }
 
             KLEM::Sleep(100);
-            const QByteArray models = ViewJobs::readImage(info.ampIrBin);
-            if (models.isEmpty()) {
-                m_toast->showMessage(ALERT_ERR, kImageLost);
-                return false;
-            }
             if (!ViewJobs::eraseAndWrite(*this, FLASH_TYPE_MODEL, MODEL_ADDR_FACTORY, models)) {
                 m_toast->showMessage(ALERT_ERR, kWriteFailed);
                 return false;
             }
 
-            const QByteArray presets = ViewJobs::readImage(info.presetBin);
-            if (presets.isEmpty()) {
-                m_toast->showMessage(ALERT_ERR, kImageLost);
-                return false;
-            }
             // The erase-and-write hid the overlay when it reached 100.
             ViewJobs::showProgress(*this);
             if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, presets.constData(),
