@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -246,6 +247,7 @@ class TstMultiModuleView : public QObject
 private slots:
     void construction_data();
     void construction();
+    void ql39Form();
     void followsDeviceStep_data() { families_data(); }
     void followsDeviceStep();
     void presetNumberBeyondList_data() { families_data(); }
@@ -342,6 +344,53 @@ void TstMultiModuleView::construction()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!b.anyKnobSettling(), 5000);
     QCOMPARE(b.writes(), expected);
+}
+
+// The QL39 form as the window builds it, with what the view sets on top.
+void TstMultiModuleView::ql39Form()
+{
+    Bench b(family(QStringLiteral("QL39")));
+    QCOMPARE(b.view->objectName(), QStringLiteral("QL39"));
+    QCOMPARE(b.view->size(), QSize(1307, 700));
+    QCOMPARE(b.view->windowTitle(), QStringLiteral("RZ20 [Firmware Version:10]"));
+    auto *tabs = b.w<QTabWidget>("TBV");
+    QCOMPARE(tabs->currentIndex(), 0);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QCOMPARE(titles, (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
+
+    auto *lc = b.w<QSpinBox>("m_eqLcHz");
+    auto *hc = b.w<QSpinBox>("m_eqHcHz");
+    QCOMPARE(lc->minimum(), 19);
+    QCOMPARE(hc->maximum(), 20001);
+    QCOMPARE(b.w<QSpinBox>("m_eq1Hz")->singleStep(), 20);
+    QCOMPARE(b.w<QSpinBox>("m_eq3Hz")->singleStep(), 1);
+    QCOMPARE(b.w<QDoubleSpinBox>("m_eq2Q")->decimals(), 1);
+    QCOMPARE(b.w<QSpinBox>("m_eqdb4")->minimum(), -18);
+
+    struct Knob
+    {
+        const char *name;
+        const char *caption;
+        int min, max;
+    };
+    const Knob knobs[] = {{"knob_drum_vol", "Vol", 0, 100},
+                          {"knob_preset_bpm", "BPM", 40, 240},
+                          {"knob_other_btusbvol", "BT&USB \n VOL", 0, 100},
+                          {"knob_looper_rec_vol", "REC \n VOL", 0, 100},
+                          {"knob_looper_play_vol", "PLAY \n VOL", 0, 100},
+                          {"knob_looper_auto_gate", "AUTO \n GATE", 0, 100}};
+    for (const Knob &k : knobs) {
+        auto *knob = b.w<KnobComp>(k.name);
+        QVERIFY2(knob, k.name);
+        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
+        QCOMPARE(knob->minimum(), k.min);
+        QCOMPARE(knob->maximum(), k.max);
+        QCOMPARE(int(knob->m_offset), 0);
+    }
+    QCOMPARE(b.w<QComboBox>("cb_other_usbaudio")->itemText(2), QStringLiteral("RESAMPLE"));
+    QCOMPARE(b.w<QPushButton>("m_btnResetGlobData")->text(), QStringLiteral("Resetore Glob Data"));
 }
 
 void TstMultiModuleView::followsDeviceStep()

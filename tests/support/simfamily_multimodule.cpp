@@ -27,6 +27,8 @@ struct Family
     int eq;      // EQ block in the global block
     int drumBpm; // in the global block
     int bpmSync;
+    int drumVolume; // then looper playback and record volumes at loopVolumes and + 2
+    int loopVolumes;
     QList<Kind> modules;
 };
 
@@ -155,6 +157,9 @@ QByteArray globalBlock(const Family &f)
 {
     QByteArray g(f.global, '\0');
     putWord(g, f.drumBpm, 120);
+    putWord(g, f.drumVolume, 50);
+    putWord(g, f.loopVolumes, 70);
+    putWord(g, f.loopVolumes + 2, 60);
     g[f.bpmSync] = 0;
     for (int i = 0; i < 4; ++i) {
         g[f.eq + i] = char(50);
@@ -229,9 +234,9 @@ SimProfile profileOf(const Family &f)
     return p;
 }
 
-const Family kQl39{"ql39", 150, 412, 156, 26, 30, 40, 50, 60, 32, 26, 31,
+const Family kQl39{"ql39", 150, 412, 156, 26, 30, 40, 50, 60, 32, 26, 31, 24, 16,
                    {Fx, Gate, Ds, Amp, Cab, Eq, Mod, Dly, Rev, Vol}};
-const Family kXrv{"xrv", 160, 448, 86, 26, 32, 43, 54, 66, 34, 16, 21,
+const Family kXrv{"xrv", 160, 448, 86, 26, 32, 43, 54, 66, 34, 16, 21, 14, 6,
                   {Wah, Fx, Gate, Ds, Amp, Cab, Eq, Mod, Dly, Rev, Vol}};
 
 } // namespace
