@@ -4,6 +4,7 @@
 
 #include "viewfixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
     void presetRestore_data();
     void presetRestore();
     void presetRestoreCancelled();
+    void presetRestoreRefusesPresetBeyondList();
     void presetRestoreRefusesBadImage_data();
     void presetRestoreRefusesBadImage();
     void presetRestoreStopsOnRefusal_data();
@@ -143,6 +145,20 @@ void TstRestore::presetRestore()
     QCOMPARE(f.alerts.first().overlayCaption, QStringLiteral("In recovery"));
     QVERIFY(!f.view->m_progress->isVisible());
     QCOMPARE(f.dev->currentPreset(), sendSelect ? current : f.view->m_presetIndex + (current < 6 ? 1 : -1));
+}
+
+void TstRestore::presetRestoreRefusesPresetBeyondList()
+{
+    ViewFixture f;
+    QComboBox chooser;
+    chooser.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    f.view->m_presetCombo = &chooser;
+    f.view->m_presetIndex = 3;
+    f.view->ResetPresetToFactory(0, 2000, QStringLiteral("Restore?"), QStringLiteral("tst_presets"));
+    QCOMPARE(f.dev->requestCount(), 0);
+    QCOMPARE(f.view->m_toast->text(), QStringLiteral("Save presets fail!"));
+    QCOMPARE(f.view->m_presetIndex, 3);
+    f.view->m_presetCombo = nullptr;
 }
 
 void TstRestore::presetRestoreCancelled()

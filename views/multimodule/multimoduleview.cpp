@@ -50,6 +50,7 @@ void MultiModuleView::start()
                    | Qt::MSWindowsFixedSizeDialogHint);
     init_view();
     init_event_slot();
+    init_presets();
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
 
     m_btnImportGame = widget<QPushButton>("btn_import_game");
@@ -173,7 +174,7 @@ void MultiModuleView::timerEvent(QTimerEvent *event)
         BaseProductView::timerEvent(event);
         return;
     }
-    if (!m_connected || !m_sendEnable)
+    if (!m_connected || !m_sendEnable || transferShown())
         return;
     m_sendSelect = true;
     (void)m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, reinterpret_cast<uint8_t *>(m_globData.data()),

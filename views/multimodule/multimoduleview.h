@@ -119,6 +119,29 @@ private:
     bool writeEdit(int offset, int length);
     void showEqSwitch();
 
+    // Save, swap and restores (multimoduleview_presets.cpp).
+    void init_presets();
+    bool savePresetFun(const QString &name);
+    bool swapPresetFun(int n, int d);
+    bool readRecord(int n, QByteArray &record);
+    bool writeRecord(int n, const QByteArray &record);
+    void onResetFactory();
+    void onResetFactoryFirst();
+    void onResetIr();
+    // A transfer's progress overlay is up: its pumped events must not start another.
+    bool transferShown() const;
+
+    // Raw preset and EQ files (multimoduleview_files.cpp).
+    void onExportCurrentPreset();
+    void onImportCurrentPreset();
+    void onExportAllPresets();
+    void onImportAllPresets();
+    void onExportEq();
+    void onImportEq();
+    bool importCurrentFun(const QByteArray &record);
+    bool importAllFun(const QByteArray &table);
+    bool importEqFun(const QByteArray &eq);
+
     // Slot names stored by the library.
     void onAmxNameChange(AmxType type, const QString &name, int slot);
     void onIrNameChange(const QString &name, int slot);

@@ -13,6 +13,7 @@
 #include "views/common/window/showprogressdialog.h"
 #include "views/common/window/toast.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 
 namespace {
@@ -45,10 +46,16 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
         }
         const QByteArray table = image.left(size);
 
+        // A current preset outside the chooser has no neighbour to move to.
+        const int current = m_presetIndex;
+        if (current < 0 || (m_presetCombo && current >= m_presetCombo->count())) {
+            m_toast->showMessage(ALERT_ERR, kSaveFailed);
+            return;
+        }
+
         ViewJobs::showProgress(*this);
 
         // Move the device off the current preset while its table is rewritten.
-        const int current = m_presetIndex;
         m_presetIndex = current < 6 ? current + 1 : current - 1;
         if (m_sendSelect)
             ViewJobs::selectPreset(*this, m_presetIndex);
