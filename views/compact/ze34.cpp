@@ -127,7 +127,7 @@ void ZE34::init_view()
     makeGroups();
 
     for (const Ze34Group *g : {&m_ds, &m_amp, &m_cab}) {
-        for (int n = 1; n <= g->spec->slotCount; ++n)
+        for (int n = 1; n <= g->layout->slotCount; ++n)
             g->slotList->addItem(QString::number(n));
         g->slotList->setCurrentIndex(0);
     }
@@ -136,13 +136,13 @@ void ZE34::init_view()
 
 // The two model groups share one layout; only their names' suffixes differ
 // ("dsb_hz", "dsb_hz_2", "dsb_hz_3" on AMP; "dsb_hz_4" to "dsb_hz_6" on DS).
-void ZE34::bindModelGroup(Ze34Group &g, const Ze34GroupSpec &spec, Da2Record &record, int firstBand,
+void ZE34::bindModelGroup(Ze34Group &g, const Ze34GroupLayout &layout, Da2Record &record, int firstBand,
                           const QString &suffix, NameInputWidget *nameInput)
 {
     auto name = [](const char *stem, int n) {
         return n == 1 ? QString::fromLatin1(stem) : QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(n);
     };
-    g.spec = &spec;
+    g.layout = &layout;
     g.model = &record;
     for (int b = 0; b < 3; ++b) {
         g.eqBoxes[3 * b] = findChild<QDoubleSpinBox *>(name("dsb_hz", firstBand + b));
@@ -162,7 +162,7 @@ void ZE34::makeGroups()
 {
     bindModelGroup(m_amp, ZE34_AMP, m_ampRecord, 1, QString(), m_ampNameInput);
     bindModelGroup(m_ds, ZE34_DS, m_dsRecord, 4, QStringLiteral("_2"), m_dsNameInput);
-    m_cab.spec = &ZE34_CAB;
+    m_cab.layout = &ZE34_CAB;
     m_cab.cab = &m_cabHead;
     m_cab.slotList = ui->cb_save_to_3;
     m_cab.nameInput = m_cabNameInput;
@@ -204,7 +204,7 @@ void ZE34::init_event_slot()
     for (Ze34Group *g : {&m_amp, &m_ds}) {
         QPushButton *send = g == &m_amp ? ui->btn_send_head : ui->btn_send_head_2;
         connect(send, &QPushButton::clicked, this, [this, g] {
-            SendData(FLASH_TYPE_MODEL, g->spec->headAddress, reinterpret_cast<const char *>(&g->model->head),
+            SendData(FLASH_TYPE_MODEL, g->layout->headAddress, reinterpret_cast<const char *>(&g->model->head),
                      AMX_HEADER_SIZE);
         });
     }

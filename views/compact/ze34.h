@@ -25,7 +25,7 @@ class Ze34;
 // group only the save pair and the name dialog.
 struct Ze34Group
 {
-    const Ze34GroupSpec *spec = nullptr;
+    const Ze34GroupLayout *layout = nullptr;
     Da2Record *model = nullptr;   // amp or drive
     CabHeader *cab = nullptr;     // cabinet
     QDoubleSpinBox *eqBoxes[9] = {};   // Hz, min, max of bands 1 to 3, in header order
@@ -77,7 +77,7 @@ protected:
 
 private:
     void makeGroups();
-    void bindModelGroup(Ze34Group &g, const Ze34GroupSpec &spec, Da2Record &record, int firstBand,
+    void bindModelGroup(Ze34Group &g, const Ze34GroupLayout &layout, Da2Record &record, int firstBand,
                         const QString &suffix, NameInputWidget *nameInput);
     void onSaveTo(Ze34Group &g);
     void onNameEntered(Ze34Group &g, const uint8_t *name);

@@ -37,7 +37,7 @@ void ZE34::setBusy(bool busy)
 
 bool ZE34::writeRecord(const Ze34Group &g)
 {
-    return m_usbConnect->flash_write(FLASH_TYPE_MODEL, g.spec->dataAddress, g.bytes(), uint32_t(g.size()), this);
+    return m_usbConnect->flash_write(FLASH_TYPE_MODEL, g.layout->dataAddress, g.bytes(), uint32_t(g.size()), this);
 }
 
 bool ZE34::sendRefresh(uint8_t value)
@@ -52,7 +52,7 @@ void ZE34::onSendRecord(Ze34Group &g)
     setBusy(true);
     if (!writeRecord(g))
         m_toast->showMessage(ALERT_ERR, kWriteFailed);
-    else if (!sendRefresh(g.spec->refresh))
+    else if (!sendRefresh(g.layout->refresh))
         m_toast->showMessage(ALERT_ERR, kRefreshFailed);
     else
         m_toast->showMessage(ALERT_CORRECT, QStringLiteral("send successfully!"));
@@ -82,9 +82,9 @@ void ZE34::onNameEntered(Ze34Group &g, const uint8_t *name)
     }
     // The store goes ahead after a failed refresh, as the device expects it
     // next; the failure is still reported.
-    const bool refreshed = !g.spec->refreshBeforeStore || sendRefresh(g.spec->refresh);
+    const bool refreshed = !g.layout->refreshBeforeStore || sendRefresh(g.layout->refresh);
     const uint32_t slot = uint32_t(g.slotList->currentIndex());
-    if (!m_usbConnect->flash_save_0(FLASH_TYPE_MODEL, g.spec->storeBase + slot))
+    if (!m_usbConnect->flash_save_0(FLASH_TYPE_MODEL, g.layout->storeBase + slot))
         m_toast->showMessage(ALERT_ERR, kStoreFailed);
     else if (!refreshed)
         m_toast->showMessage(ALERT_ERR, kRefreshFailed);
@@ -114,11 +114,11 @@ void ZE34::onImport(Ze34Group &g)
         setViewData();
         setBusy(true);
         // The header first, then the whole record at the same address.
-        SendData(FLASH_TYPE_MODEL, g.spec->dataAddress, reinterpret_cast<const char *>(&g.model->head),
+        SendData(FLASH_TYPE_MODEL, g.layout->dataAddress, reinterpret_cast<const char *>(&g.model->head),
                  AMX_HEADER_SIZE);
         if (!writeRecord(g))
             m_toast->showMessage(ALERT_ERR, kWriteFailed);
-        else if (!sendRefresh(g.spec->refresh))
+        else if (!sendRefresh(g.layout->refresh))
             m_toast->showMessage(ALERT_ERR, kRefreshFailed);
         setBusy(false);
     });

@@ -33,7 +33,7 @@ static_assert(offsetof(Da2Record, data) == AMX_HEADER_SIZE, "model data follows 
 static_assert(offsetof(Da2Record, dataLen) == DA2_RECORD_MAX, "the count is not part of the block");
 
 // Where one group's record goes and how the device takes it up.
-struct Ze34GroupSpec
+struct Ze34GroupLayout
 {
     uint32_t dataAddress;
     uint32_t headAddress;      // header-only writes; the cabinet has none
@@ -43,9 +43,9 @@ struct Ze34GroupSpec
     int slotCount;
 };
 
-constexpr Ze34GroupSpec ZE34_AMP{MODEL_ADDR_DATA_B, MODEL_ADDR_HEAD_B, MODEL_REFRESH_AMP, false, MODEL_CMD_STORE_B, 120};
-constexpr Ze34GroupSpec ZE34_DS{MODEL_ADDR_DATA_A, MODEL_ADDR_HEAD_A, MODEL_REFRESH_DS, false, MODEL_CMD_STORE_A, 80};
-constexpr Ze34GroupSpec ZE34_CAB{MODEL_ADDR_DATA_C, 0, MODEL_REFRESH_CAB, true, MODEL_CMD_STORE_C, 100};
+constexpr Ze34GroupLayout ZE34_AMP{MODEL_ADDR_DATA_B, MODEL_ADDR_HEAD_B, MODEL_REFRESH_AMP, false, MODEL_CMD_STORE_B, 120};
+constexpr Ze34GroupLayout ZE34_DS{MODEL_ADDR_DATA_A, MODEL_ADDR_HEAD_A, MODEL_REFRESH_DS, false, MODEL_CMD_STORE_A, 80};
+constexpr Ze34GroupLayout ZE34_CAB{MODEL_ADDR_DATA_C, 0, MODEL_REFRESH_CAB, true, MODEL_CMD_STORE_C, 100};
 
 // The kind byte this window always gives the cabinet header.
 constexpr uint8_t ZE34_CAB_KIND = 2;
