@@ -10,6 +10,11 @@
 #include "support/simfamilies.h"
 #include "support/simpanel_multimodule.h"
 #include "support/virtualmidiservice.h"
+#include "views/common/chain/chainpanel.h"
+#include "views/common/controls/clickablelabel.h"
+#include "views/common/controls/iconswitchbutton.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/controls/switchbutton.h"
 #include "views/common/dialogs/showsavetodevice.h"
 #include "views/common/dialogs/showswapdialog.h"
 #include "views/common/window/showprogressdialog.h"
@@ -19,9 +24,12 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,7 +58,32 @@ QByteArray recordNamed(const QString &name, char fill)
     return r;
 }
 
+// A control of the window and the value it shows.
+struct Control
+{
+    std::function<QWidget *(QL39 &)> find;
+    std::function<int(QL39 &)> shown;
+};
+
+ChainPanel *panelOf(QL39 &v)
+{
+    return v.m_paramAdjust->findChild<ChainPanel *>();
+}
+
+// Moves a control the way a user does: a click on a switch or a type, a key on the rest.
+void poke(QWidget *w)
+{
+    if (qobject_cast<SwitchButton *>(w) || qobject_cast<IconSwitchButton *>(w) || qobject_cast<ClickableLabel *>(w))
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+        QTest::keyClick(w, slider->value() < slider->maximum() ? Qt::Key_Up : Qt::Key_Down);
+    else
+        QTest::keyClick(w, qobject_cast<QComboBox *>(w) ? Qt::Key_Down : Qt::Key_Up);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Control)
 
 // The QL39 window on a simulated device whose current preset is `current`.
 class Rig
@@ -67,6 +100,7 @@ public:
         link->open(dev->portPair(), true);
         KLEM::setMessageBoxHook([](const QString &, const QString &) {});
         UiSeams::setSelectHook([](const QString &, const QString &) { return true; });
+        UiSeams::setAlertHook([this](AlertType, const QString &text, const QString &) { alerts << text; });
         UiSeams::setSaveFileHook([this](const QString &, const QString &, const QString &) {
             ++saveDialogs;
             return saveTo;
@@ -94,6 +128,13 @@ public:
     void click(const char *button) { view->findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
     QString toast() const { return view->m_toast->text(); }
     QString caption(int n) const { return view->findChild<QComboBox *>(QStringLiteral("combox_preset"))->itemText(n); }
+    bool anyKnobSettling() const
+    {
+        for (const KnobComp *k : view->findChildren<KnobComp *>())
+            if (k->m_settleTimer->isActive())
+                return true;
+        return false;
+    }
     void tick()
     {
         QTimerEvent ev(view->m_timerId);
@@ -116,6 +157,7 @@ public:
     QString openFrom;
     QString saveTo;
     int saveDialogs = 0;
+    QStringList alerts;
 };
 
 class TstMmPresets : public QObject
@@ -140,6 +182,10 @@ private slots:
     void restoresWithoutImageWriteNothing_data();
     void restoresWithoutImageWriteNothing();
     void busyOverlayStopsPollAndActions();
+    void controlsIgnoredDuringTransfer_data();
+    void controlsIgnoredDuringTransfer();
+    void importAllSkipsCopyForPresetBeyondList_data();
+    void importAllSkipsCopyForPresetBeyondList();
 };
 
 void TstMmPresets::saveWritesSlotThenCommitsAndSelects()
@@ -399,6 +445,94 @@ void TstMmPresets::busyOverlayStopsPollAndActions()
     rig.view->m_progress->hide();
     rig.tick();
     QCOMPARE(rig.view->m_presetIndex, 7);
+}
+
+void TstMmPresets::controlsIgnoredDuringTransfer_data()
+{
+    QTest::addColumn<Control>("control");
+    auto named = [](const char *name) {
+        return [name](QL39 &v) { return v.findChild<QWidget *>(QString::fromLatin1(name)); };
+    };
+    QTest::newRow("preset chooser") << Control{named("combox_preset"),
+                                               [](QL39 &v) { return v.m_presetCombo->currentIndex(); }};
+    QTest::newRow("eq gain") << Control{named("m_eqdb1"), [](QL39 &v) {
+                                            return v.findChild<QSpinBox *>(QStringLiteral("m_eqdb1"))->value();
+                                        }};
+    QTest::newRow("global switch") << Control{named("switch_drum_sync"), [](QL39 &v) {
+                                                  return int(v.findChild<SwitchButton *>(
+                                                                   QStringLiteral("switch_drum_sync"))->isChecked());
+                                              }};
+    QTest::newRow("global knob") << Control{named("knob_drum_vol"), [](QL39 &v) {
+                                                return v.findChild<KnobComp *>(QStringLiteral("knob_drum_vol"))->value();
+                                            }};
+    QTest::newRow("module on/off") << Control{[](QL39 &v) { return panelOf(v)->m_switch; },
+                                              [](QL39 &v) { return int(panelOf(v)->m_switch->isChecked()); }};
+    QTest::newRow("module type") << Control{[](QL39 &v) { return panelOf(v)->m_childLabels.value(1); },
+                                            [](QL39 &v) { return int(panelOf(v)->childIndex()); }};
+    QTest::newRow("module knob") << Control{[](QL39 &v) { return panelOf(v)->currentKnobs().value(0); },
+                                            [](QL39 &v) {
+                                                return panelOf(v)->currentKnobs().value(0)->value();
+                                            }};
+}
+
+void TstMmPresets::controlsIgnoredDuringTransfer()
+{
+    QFETCH(Control, control);
+    Rig rig(2);
+    // The opening BPM report goes by first.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.anyKnobSettling(), 5000);
+    QWidget *w = control.find(*rig.view);
+    QVERIFY(w);
+    const int before = control.shown(*rig.view);
+    rig.dev->clearLog();
+
+    // A game import is a transfer under the progress overlay that pumps events
+    // after every erased sector; the user moves the control inside it.
+    rig.offer(QByteArray(4 * 4096, char(0x4E)));
+    bool covered = false;
+    QTimer::singleShot(0, rig.view.get(), [&] {
+        covered = rig.view->m_progress->isVisible();
+        poke(w);
+    });
+    rig.view->ImportGame();
+    QVERIFY(covered);
+    QCOMPARE(rig.alerts, QStringList{QStringLiteral("SUCCESSFUL IMPORT")});
+    QVERIFY(!rig.view->m_progress->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.anyKnobSettling(), 5000);
+    QCOMPARE(shapes(rig.dev->writes(4)), QStringList());
+    QCOMPARE(control.shown(*rig.view), before);
+
+    // Once the overlay is gone the same move is an edit again.
+    poke(w);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.dev->writes(4).isEmpty(), 5000);
+}
+
+void TstMmPresets::importAllSkipsCopyForPresetBeyondList_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("first beyond") << 150;
+    QTest::newRow("last byte") << 255;
+}
+
+void TstMmPresets::importAllSkipsCopyForPresetBeyondList()
+{
+    QFETCH(int, current);
+    Rig rig(5);
+    SimPanel::setGlobalBytes(*rig.dev, rig.view->profile().currentPresetOffset, QByteArray(1, char(current)));
+    rig.view->PresetChange();
+    QCOMPARE(rig.view->m_presetIndex, current);
+
+    QByteArray file(kTable, '\0');
+    for (int n = 0; n < 150; ++n)
+        file.replace(n * kRecord, kRecord, recordNamed(QStringLiteral("New %1").arg(n), char(n)));
+    file.replace(150 * kRecord, 8, QByteArray(8, char(0x5A)));
+    rig.offer(file);
+    rig.click("btn_importAllPresets");
+    QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
+    QCOMPARE(rig.dev->committedPresetTable(), file);
+    // The trailer never stands in for a preset: the edit copy is the first record, whole.
+    QCOMPARE(rig.dev->currentPreset(), 0);
+    QCOMPARE(rig.view->m_editPreset, file.left(kRecord));
 }
 
 QTEST_MAIN(TstMmPresets)

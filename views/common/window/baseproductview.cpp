@@ -30,6 +30,7 @@ BaseProductView::BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidg
 
     m_mask = new MaskWidget(this);
     m_progress = new ShowProgressDialog(this);
+    m_progress->installEventFilter(this);
     m_toast = new Toast(this);
 }
 
@@ -70,6 +71,13 @@ QSet<int> &BaseProductView::pressedKeys()
 
 bool BaseProductView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A long transfer pumps events: like the reconnect cover, its overlay stops
+    // the keyboard as well as the mouse, so no edit starts inside it. The window
+    // stays disabled if the device went away meanwhile.
+    if (watched == m_progress && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        setEnabled(event->type() == QEvent::Hide && m_connected);
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyRelease) {
         pressedKeys().remove(static_cast<QKeyEvent *>(event)->key());
     } else if (event->type() == QEvent::KeyPress && m_btnImportGame) {
