@@ -175,6 +175,7 @@ private slots:
     void importCurrentWritesSlot();
     void failedImportWriteChangesNoBuffer();
     void importCurrentRefusesPresetBeyondList();
+    void importAllEndsOnFirstPreset_data();
     void importAllEndsOnFirstPreset();
     void exportAllRereadsDevice();
     void failedExportReadOpensNoDialog();
@@ -184,8 +185,6 @@ private slots:
     void busyOverlayStopsPollAndActions();
     void controlsIgnoredDuringTransfer_data();
     void controlsIgnoredDuringTransfer();
-    void importAllSkipsCopyForPresetBeyondList_data();
-    void importAllSkipsCopyForPresetBeyondList();
 };
 
 void TstMmPresets::saveWritesSlotThenCommitsAndSelects()
@@ -339,9 +338,24 @@ void TstMmPresets::importCurrentRefusesPresetBeyondList()
     QCOMPARE(rig.toast(), QStringLiteral("Import failure!"));
 }
 
+void TstMmPresets::importAllEndsOnFirstPreset_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("preset 40") << 39;
+    // A current-preset byte no slot has: the trailer must not stand in for a record.
+    QTest::newRow("byte 150") << 150;
+    QTest::newRow("byte 255") << 255;
+}
+
 void TstMmPresets::importAllEndsOnFirstPreset()
 {
-    Rig rig(39);
+    QFETCH(int, current);
+    Rig rig(qMin(current, 39));
+    if (current >= 150) {
+        SimPanel::setGlobalBytes(*rig.dev, rig.view->profile().currentPresetOffset, QByteArray(1, char(current)));
+        rig.view->PresetChange();
+    }
+    QCOMPARE(rig.view->m_presetIndex, current);
     QByteArray file(kTable, '\0');
     for (int n = 0; n < 150; ++n)
         file.replace(n * kRecord, kRecord, recordNamed(QStringLiteral("New %1").arg(n), char(0x40 + n % 50)));
@@ -505,34 +519,6 @@ void TstMmPresets::controlsIgnoredDuringTransfer()
     // Once the overlay is gone the same move is an edit again.
     poke(w);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.dev->writes(4).isEmpty(), 5000);
-}
-
-void TstMmPresets::importAllSkipsCopyForPresetBeyondList_data()
-{
-    QTest::addColumn<int>("current");
-    QTest::newRow("first beyond") << 150;
-    QTest::newRow("last byte") << 255;
-}
-
-void TstMmPresets::importAllSkipsCopyForPresetBeyondList()
-{
-    QFETCH(int, current);
-    Rig rig(5);
-    SimPanel::setGlobalBytes(*rig.dev, rig.view->profile().currentPresetOffset, QByteArray(1, char(current)));
-    rig.view->PresetChange();
-    QCOMPARE(rig.view->m_presetIndex, current);
-
-    QByteArray file(kTable, '\0');
-    for (int n = 0; n < 150; ++n)
-        file.replace(n * kRecord, kRecord, recordNamed(QStringLiteral("New %1").arg(n), char(n)));
-    file.replace(150 * kRecord, 8, QByteArray(8, char(0x5A)));
-    rig.offer(file);
-    rig.click("btn_importAllPresets");
-    QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
-    QCOMPARE(rig.dev->committedPresetTable(), file);
-    // The trailer never stands in for a preset: the edit copy is the first record, whole.
-    QCOMPARE(rig.dev->currentPreset(), 0);
-    QCOMPARE(rig.view->m_editPreset, file.left(kRecord));
 }
 
 QTEST_MAIN(TstMmPresets)
