@@ -84,6 +84,7 @@ private slots:
     void progressCaptions();
     void progressHidesAtHundredAndIgnoresOthers();
     void progressHundredHides();
+    void progressLooksTheSameOverDisabledWindow();
 };
 
 void TstOverlays::alertMsgGoesThroughHook_data()
@@ -580,6 +581,24 @@ void TstOverlays::progressHundredHides()
         QCoreApplication::sendEvent(&progress, &done);
         QVERIFY2(progress.isHidden(), qPrintable(QString::number(job)));
     }
+}
+
+// The window is disabled while a transfer's overlay covers it; the overlay
+// itself must not turn grey with it.
+void TstOverlays::progressLooksTheSameOverDisabledWindow()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ShowProgressDialog progress(&window);
+    ProgressNotify event(PROGRESS_WRITE, 40);
+    QCoreApplication::sendEvent(&progress, &event);
+    QVERIFY(progress.isVisible());
+    const QImage enabled = progress.grab().toImage();
+    window.setEnabled(false);
+    QVERIFY(!progress.isEnabled());
+    const QImage disabled = progress.grab().toImage();
+    QCOMPARE(disabled, enabled);
 }
 
 QTEST_MAIN(TstOverlays)

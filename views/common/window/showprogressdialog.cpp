@@ -3,6 +3,7 @@
 #include "core/progressnotify.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -26,6 +27,16 @@ ShowProgressDialog::ShowProgressDialog(QWidget *parent)
     m_layout->setAlignment(Qt::AlignCenter);
     m_layout->addWidget(m_caption);
     m_layout->addWidget(m_bar);
+
+    // The window is disabled while this covers it; the cover keeps its look.
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_bar)}) {
+        QPalette look = w->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            look.setColor(QPalette::Disabled, r, look.color(QPalette::Active, r));
+        }
+        w->setPalette(look);
+    }
     hide();
 }
 
