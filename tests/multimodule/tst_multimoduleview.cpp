@@ -147,6 +147,34 @@ QByteArray le16(int v)
     return SimPanel::word(v);
 }
 
+// A knob outside the chain as construction leaves it.
+struct GlobalKnob
+{
+    const char *name;
+    const char *caption;
+    int min, max;
+};
+
+void checkGlobalKnobs(const QWidget &view, const QList<GlobalKnob> &knobs)
+{
+    for (const GlobalKnob &k : knobs) {
+        auto *knob = view.findChild<KnobComp *>(QString::fromLatin1(k.name));
+        QVERIFY2(knob, k.name);
+        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
+        QCOMPARE(knob->minimum(), k.min);
+        QCOMPARE(knob->maximum(), k.max);
+        QCOMPARE(int(knob->m_offset), 0);
+    }
+}
+
+QStringList tabTitles(const QTabWidget *tabs)
+{
+    QStringList titles;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
+}
+
 } // namespace
 
 // The window of one family on its simulated device.
@@ -390,10 +418,7 @@ void TstMultiModuleView::ql39Form()
     QCOMPARE(b.view->windowTitle(), QStringLiteral("RZ20 [Firmware Version:10]"));
     auto *tabs = b.w<QTabWidget>("TBV");
     QCOMPARE(tabs->currentIndex(), 0);
-    QStringList titles;
-    for (int i = 0; i < tabs->count(); ++i)
-        titles << tabs->tabText(i);
-    QCOMPARE(titles, (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
+    QCOMPARE(tabTitles(tabs), (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
 
     auto *lc = b.w<QSpinBox>("m_eqLcHz");
     auto *hc = b.w<QSpinBox>("m_eqHcHz");
@@ -404,26 +429,15 @@ void TstMultiModuleView::ql39Form()
     QCOMPARE(b.w<QDoubleSpinBox>("m_eq2Q")->decimals(), 1);
     QCOMPARE(b.w<QSpinBox>("m_eqdb4")->minimum(), -18);
 
-    struct Knob
-    {
-        const char *name;
-        const char *caption;
-        int min, max;
-    };
-    const Knob knobs[] = {{"knob_drum_vol", "Vol", 0, 100},
+    const QList<GlobalKnob> knobs = {{"knob_drum_vol", "Vol", 0, 100},
                           {"knob_preset_bpm", "BPM", 40, 240},
                           {"knob_other_btusbvol", "BT&USB \n VOL", 0, 100},
                           {"knob_looper_rec_vol", "REC \n VOL", 0, 100},
                           {"knob_looper_play_vol", "PLAY \n VOL", 0, 100},
                           {"knob_looper_auto_gate", "AUTO \n GATE", 0, 100}};
-    for (const Knob &k : knobs) {
-        auto *knob = b.w<KnobComp>(k.name);
-        QVERIFY2(knob, k.name);
-        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
-        QCOMPARE(knob->minimum(), k.min);
-        QCOMPARE(knob->maximum(), k.max);
-        QCOMPARE(int(knob->m_offset), 0);
-    }
+    checkGlobalKnobs(*b.view, knobs);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(b.w<QComboBox>("cb_other_usbaudio")->itemText(2), QStringLiteral("RESAMPLE"));
     QCOMPARE(b.w<QPushButton>("m_btnResetGlobData")->text(), QStringLiteral("Resetore Glob Data"));
 }
@@ -438,20 +452,11 @@ void TstMultiModuleView::xrvForm()
     auto *tabs = b.w<QTabWidget>("tabview");
     QVERIFY(tabs);
     QCOMPARE(tabs->currentIndex(), 0);
-    QStringList titles;
-    for (int i = 0; i < tabs->count(); ++i)
-        titles << tabs->tabText(i);
-    QCOMPARE(titles, (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
+    QCOMPARE(tabTitles(tabs), (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
     // The game button sits on the window itself, outside the tabs.
     QCOMPARE(b.w<QPushButton>("btn_import_game")->parentWidget(), b.view.get());
 
-    struct Knob
-    {
-        const char *name;
-        const char *caption;
-        int min, max;
-    };
-    const Knob knobs[] = {{"knob_drum_vol", "Vol", 0, 100},
+    const QList<GlobalKnob> knobs = {{"knob_drum_vol", "Vol", 0, 100},
                           {"knob_preset_vol", "PRESET \n VOL", 0, 100},
                           {"knob_preset_bpm", "BPM", 40, 240},
                           {"knob_preset_pan", "PAN", -100, 100},
@@ -459,14 +464,9 @@ void TstMultiModuleView::xrvForm()
                           {"knob_looper_rec_vol", "REC \n VOL", 0, 100},
                           {"knob_looper_play_vol", "PLAY \n VOL", 0, 100},
                           {"knob_looper_auto_gate", "AUTO \n GATE", 0, 100}};
-    for (const Knob &k : knobs) {
-        auto *knob = b.w<KnobComp>(k.name);
-        QVERIFY2(knob, k.name);
-        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
-        QCOMPARE(knob->minimum(), k.min);
-        QCOMPARE(knob->maximum(), k.max);
-        QCOMPARE(int(knob->m_offset), 0);
-    }
+    checkGlobalKnobs(*b.view, knobs);
+    if (QTest::currentTestFailed())
+        return;
 
     auto items = [&](const char *name) {
         QStringList out;
