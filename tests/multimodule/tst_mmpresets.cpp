@@ -215,6 +215,7 @@ private slots:
     void busyOverlayStopsPollAndActions();
     void restoresWriteImages_data();
     void restoresWriteImages();
+    void eqFileCrossesFamilies();
 };
 
 void TstMmPresets::saveWritesSlotThenCommitsAndSelects()
@@ -600,6 +601,35 @@ void TstMmPresets::restoresWriteImages()
         QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
     else
         QCOMPARE(rig.alerts.size(), 1);
+}
+
+// The EQ file is one kind for both families: what QL39 exports, XRV takes byte for byte.
+void TstMmPresets::eqFileCrossesFamilies()
+{
+    const Family &ql39 = family(QStringLiteral("QL39"));
+    const Family &xrv = family(QStringLiteral("XRV"));
+    QByteArray eq;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("band.xrveq"));
+    {
+        Rig rig(ql39);
+        for (int i = 0; i < 22; ++i)
+            eq.append(char(0x30 + i));
+        SimPanel::setGlobalBytes(*rig.dev, ql39.eqOffset, eq);
+        rig.view->ConnectStateChange();
+        rig.saveTo = file;
+        rig.click("btn_exportEQ");
+    }
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(), eq);
+
+    Rig rig(xrv);
+    rig.openFrom = file;
+    rig.click("btn_importEq");
+    QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
+    QCOMPARE(rig.dev->globalBlock().mid(xrv.eqOffset, 22), eq);
+    QCOMPARE(shapes(rig.dev->writes()), QStringList{shape(0x20000022u, 22)});
 }
 
 QTEST_MAIN(TstMmPresets)
