@@ -160,9 +160,9 @@ public:
     void offer(const QByteArray &bytes)
     {
         openFrom = dir.filePath(QStringLiteral("in.bin"));
-        QFile f(openFrom);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QFile file(openFrom);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
     }
 
     const Family &f;
