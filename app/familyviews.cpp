@@ -8,6 +8,7 @@
 #include "views/effectchain/vornpro.h"
 #include "views/effectchain/zu1.h"
 #include "views/multimodule/ql39.h"
+#include "views/multimodule/xrv.h"
 
 // One line per family window, by family code:
 //   registry.add(7, ProductViewRegistry::of<XRV>());
@@ -28,6 +29,7 @@ void registerFamilyViews()
     registry.add(4, ProductViewRegistry::of<RA40>());
     registry.add(5, ProductViewRegistry::of<VornMini>());
     registry.add(6, ProductViewRegistry::of<ZU1>());
+    registry.add(7, ProductViewRegistry::of<XRV>());
     registry.add(8, ProductViewRegistry::of<VornPro>());
     registry.add(9, ProductViewRegistry::of<QL39>());
     (void)registry;

@@ -1,30 +1,38 @@
-// The QL39 window against a modelled USB-MIDI device (0.5 ms reply latency,
-// 1 MB/s on the wire): (1) the time to construct it, which reads 6,758 bytes
-// (three slot-name tables, the preset names, the global block and the edit
-// buffer) and builds the form, ten modules and 330 types; the part spent in
-// device reads is shown beside it; (2) the CPU the open window uses while its
-// 500 ms poll runs, as a share of one core over an idle stretch (the
-// simulator's delivery thread included).
+// The multi-module windows (QL39, XRV) against a modelled USB-MIDI device
+// (0.5 ms reply latency, 1 MB/s on the wire): (1) the time to construct each,
+// which reads the three slot-name tables, the preset names, the global block
+// and the edit buffer (6,758 bytes for QL39, 6,894 for XRV) and builds the
+// form and the modules; the part spent in device reads is shown beside it;
+// (2) for XRV, the export-all read of the 71,688-byte preset table as the
+// window's button makes it, beside the model's lower bound (per exchange the
+// latency plus the framed request and reply at the wire rate); (3) the CPU the
+// open QL39 window uses while its 500 ms poll runs, as a share of one core
+// over an idle stretch (the simulator's delivery thread included).
 //
 // Wall time is shown beside the process CPU time, since a loaded shared
 // machine stretches the wall time.
 //
 //   multimodule_bench [--quick]
+#include "core/cmiditranfer.h"
 #include "core/cusbconnect.h"
 #include "core/midiservice.h"
 #include "support/simdevice.h"
 #include "support/simfamilies.h"
 #include "support/virtualmidiservice.h"
+#include "views/common/window/uiseams.h"
 #include "views/multimodule/ql39.h"
+#include "views/multimodule/xrv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -40,6 +48,79 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Bytes on the wire of one framed packet of n bytes.
+double wire(uint32_t n)
+{
+    return double(CMIDITranfer::packedSize(n) + 2);
+}
+
+// The model's lower bound for a read: per block the latency, the request and the reply.
+double boundRead(uint32_t length, double latency, double rate)
+{
+    double s = 0;
+    for (uint32_t off = 0; off < length; off += CUSBConnect::FLASH_READ_BLOCK) {
+        const uint32_t n = std::min<uint32_t>(CUSBConnect::FLASH_READ_BLOCK, length - off);
+        s += latency + (wire(15) + wire(n + 15)) / rate;
+    }
+    return s;
+}
+
+struct Family
+{
+    const char *name;
+    const char *identity;
+    int code;
+    SimProfile (*sim)();
+    std::function<MultiModuleView *(CUSBConnect *, const DeviceInfo &)> make;
+    uint32_t presetNames; // bytes of the preset-name table
+    uint32_t global;
+    uint32_t record;
+};
+
+DeviceInfo infoOf(const Family &f)
+{
+    DeviceInfo info;
+    info.type = f.code;
+    info.displayName = QString::fromLatin1(f.identity).section(QLatin1Char('_'), 0, 0);
+    info.deviceName = info.displayName;
+    info.version = 55;
+    return info;
+}
+
+void openFigures(const Family &f, CUSBConnect &link, int runs)
+{
+    const DeviceInfo info = infoOf(f);
+    std::vector<double> open, openCpu, reads;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuSeconds();
+        MultiModuleView *view = f.make(&link, info);
+        open.push_back(double(t.nsecsElapsed()) / 1e6);
+        openCpu.push_back((cpuSeconds() - c0) * 1e3);
+        delete view;
+
+        // The same reads alone, as the window makes them.
+        QByteArray buf(2720, '\0');
+        auto *b = reinterpret_cast<uint8_t *>(buf.data());
+        t.restart();
+        link.flash_read(FLASH_TYPE_MODEL, 0x80000000u, b, 1400, nullptr);
+        link.flash_read(FLASH_TYPE_MODEL, 0x90000000u, b, 1680, nullptr);
+        link.flash_read(FLASH_TYPE_MODEL, 0xA0000000u, b, 560, nullptr);
+        link.flash_read(FLASH_TYPE_PARAM, 0x70200000u, b, f.presetNames, nullptr);
+        link.flash_read(FLASH_TYPE_PARAM, 0x20000000u, b, f.global, nullptr);
+        link.flash_read(FLASH_TYPE_PARAM, 0x10000000u, b, f.record, nullptr);
+        reads.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const uint32_t bytes = 1400 + 1680 + 560 + f.presetNames + f.global + f.record;
+    std::printf("%s window open, modelled device (median of %d)\n", f.name, runs);
+    std::printf("  construction            %8.1f ms   (min %.1f, max %.1f)\n", median(open),
+                *std::min_element(open.begin(), open.end()), *std::max_element(open.begin(), open.end()));
+    std::printf("  process CPU meanwhile   %8.1f ms   (busy waits included)\n", median(openCpu));
+    std::printf("  of which device reads   %8.1f ms   (%u bytes)\n", median(reads), bytes);
+    std::printf("  of which reload wait    %8.1f ms   (the reload's fixed busy wait)\n", 50.0);
 }
 
 } // namespace
@@ -62,43 +143,48 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    DeviceInfo info;
-    info.type = 9;
-    info.displayName = QStringLiteral("RZ20");
-    info.deviceName = QStringLiteral("RZ20");
-    info.version = 10;
-
+    const Family ql39{"QL39", "RZ20_10", 9, &SimFamilies::ql39,
+                      [](CUSBConnect *l, const DeviceInfo &i) -> MultiModuleView * { return new QL39(l, i); },
+                      2550, 156, 412};
+    const Family xrv{"XRV", "DE300_55", 7, &SimFamilies::xrv,
+                     [](CUSBConnect *l, const DeviceInfo &i) -> MultiModuleView * { return new XRV(l, i); },
+                     2720, 86, 448};
     const int runs = quick ? 3 : 9;
-    std::vector<double> open, openCpu, reads;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const double c0 = cpuSeconds();
-        auto *view = new QL39(&link, info);
-        open.push_back(double(t.nsecsElapsed()) / 1e6);
-        openCpu.push_back((cpuSeconds() - c0) * 1e3);
-        delete view;
+    openFigures(ql39, link, runs);
 
-        // The same reads alone, as the window makes them.
-        QByteArray buf(2550, '\0');
-        t.restart();
-        link.flash_read(FLASH_TYPE_MODEL, 0x80000000u, reinterpret_cast<uint8_t *>(buf.data()), 1400, nullptr);
-        link.flash_read(FLASH_TYPE_MODEL, 0x90000000u, reinterpret_cast<uint8_t *>(buf.data()), 1680, nullptr);
-        link.flash_read(FLASH_TYPE_MODEL, 0xA0000000u, reinterpret_cast<uint8_t *>(buf.data()), 560, nullptr);
-        link.flash_read(FLASH_TYPE_PARAM, 0x70200000u, reinterpret_cast<uint8_t *>(buf.data()), 2550, nullptr);
-        link.flash_read(FLASH_TYPE_PARAM, 0x20000000u, reinterpret_cast<uint8_t *>(buf.data()), 156, nullptr);
-        link.flash_read(FLASH_TYPE_PARAM, 0x10000000u, reinterpret_cast<uint8_t *>(buf.data()), 412, nullptr);
-        reads.push_back(double(t.nsecsElapsed()) / 1e6);
+    {
+        SimDevice xrvDev(midi, QString::fromLatin1(xrv.identity), xrv.sim());
+        xrvDev.setThreaded(500, 1e6);
+        CUSBConnect xrvLink;
+        if (!xrvLink.open(xrvDev.portPair(), true)) {
+            std::fprintf(stderr, "XRV link did not open\n");
+            return 1;
+        }
+        openFigures(xrv, xrvLink, runs);
+
+        // Export all: the button's whole path with the file dialog cancelled.
+        UiSeams::setSaveFileHook([](const QString &, const QString &, const QString &) { return QString(); });
+        MultiModuleView *view = xrv.make(&xrvLink, infoOf(xrv));
+        auto *button = view->findChild<QPushButton *>(QStringLiteral("btn_exportAllPresets"));
+        std::vector<double> exportSecs;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            button->click();
+            exportSecs.push_back(double(t.nsecsElapsed()) / 1e9);
+        }
+        delete view;
+        UiSeams::clearHooks();
+        const double bound = boundRead(71688, 0.5e-3, 1e6);
+        std::printf("XRV export all, 71,688-byte read (median of %d)\n", runs);
+        std::printf("  modelled device         %8.1f ms   (min %.1f)\n", median(exportSecs) * 1e3,
+                    *std::min_element(exportSecs.begin(), exportSecs.end()) * 1e3);
+        std::printf("  model's lower bound     %8.1f ms\n", bound * 1e3);
+        std::printf("  modelled / bound        %8.2f\n", median(exportSecs) / bound);
     }
-    std::printf("QL39 window open, modelled device (median of %d)\n", runs);
-    std::printf("  construction            %8.1f ms   (min %.1f, max %.1f)\n", median(open),
-                *std::min_element(open.begin(), open.end()), *std::max_element(open.begin(), open.end()));
-    std::printf("  process CPU meanwhile   %8.1f ms   (busy waits included)\n", median(openCpu));
-    std::printf("  of which device reads   %8.1f ms   (6,758 bytes)\n", median(reads));
-    std::printf("  of which reload wait    %8.1f ms   (the reload's fixed busy wait)\n", 50.0);
 
     // Idle: the window open and shown, polling every 500 ms.
-    auto *view = new QL39(&link, info);
+    auto *view = ql39.make(&link, infoOf(ql39));
     view->show();
     const int idleMs = quick ? 5000 : 20000;
     {

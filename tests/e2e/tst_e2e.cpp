@@ -37,6 +37,7 @@ private slots:
     void familyTileOpensItsWindow_data();
     void familyTileOpensItsWindow();
     void ze34WindowOpens();
+    void xrvOldFirmwareShowsNote();
 
 private:
     QString xdo(const QStringList &args);
@@ -307,6 +308,7 @@ void TstE2E::familyTileOpensItsWindow_data()
     QTest::newRow("ZO10") << "VORN-G_43" << "VORN-G [Firmware Version:43]" << 1314 << 617;
     QTest::newRow("RA40") << "KDV50_20" << "KDV50 [Firmware Version:20]" << 986 << 591;
     QTest::newRow("QL39") << "RZ20_10" << "RZ20 [Firmware Version:10]" << 1307 << 700;
+    QTest::newRow("XRV") << "DE300_55" << "DE300 [Firmware Version:55]" << 1307 << 700;
 }
 
 void TstE2E::familyTileOpensItsWindow()
@@ -368,6 +370,27 @@ void TstE2E::ze34WindowOpens()
         return waitFor([&] { return ze34Window().isEmpty(); }, 2000);
     }, 20000));
     QVERIFY(waitFor([&] { return !windows(kMainTitle, true).isEmpty(); }, 10000));
+    m_sim.write("quit\n");
+    QVERIFY(m_sim.waitForFinished(15000));
+    QCOMPARE(m_sim.exitCode(), 0);
+}
+
+// XRV firmware 54 or older: the tile brings the note titled "Hint" and no window.
+void TstE2E::xrvOldFirmwareShowsNote()
+{
+    const QString mainWindow = startSim(QStringLiteral("DE300_54"));
+    QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+    const QString hint = openEditorWhere(mainWindow, [&] { return windows(QStringLiteral("Hint"), true).value(0); });
+    QVERIFY2(!hint.isEmpty(), "clicking the tile showed no \"Hint\" box");
+    QVERIFY(windows(QStringLiteral("DE300 [Firmware Version:54]"), false).isEmpty());
+
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), hint});
+        xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        return waitFor([&] { return windows(QStringLiteral("Hint"), true).isEmpty(); }, 2000);
+    }, 20000));
+    QVERIFY(!windows(kMainTitle, true).isEmpty());
+    QVERIFY(windows(QStringLiteral("DE300 [Firmware Version:54]"), false).isEmpty());
     m_sim.write("quit\n");
     QVERIFY(m_sim.waitForFinished(15000));
     QCOMPARE(m_sim.exitCode(), 0);

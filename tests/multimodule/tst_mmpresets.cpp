@@ -21,6 +21,7 @@
 #include "views/common/window/toast.h"
 #include "views/common/window/uiseams.h"
 #include "views/multimodule/ql39.h"
+#include "views/multimodule/xrv.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -34,8 +35,51 @@
 
 namespace {
 
-constexpr int kRecord = 412;
-constexpr int kTable = 61808;
+// One family: its device, its window and the sizes its files and restores use.
+struct Family
+{
+    QString name;
+    std::function<SimProfile()> sim;
+    QString identity;
+    int code;
+    std::function<MultiModuleView *(CUSBConnect *, const DeviceInfo &)> make;
+    int presets;
+    int record;
+    int eqOffset;    // the 22-byte EQ block in the global block
+    int onOffOffset; // module on/off bytes in the record
+    int firstRestore; // bytes of the partial factory restore
+    QString ext;     // one-preset file; "a" + ext holds them all
+
+    int table() const { return presets * record + 8; }
+};
+
+const QList<Family> &families()
+{
+    static const QList<Family> list = {
+        {QStringLiteral("QL39"), &SimFamilies::ql39, QStringLiteral("RZ20_10"), 9,
+         [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new QL39(link, info); }, 150, 412,
+         32, 40, 32960, QStringLiteral("39ql")},
+        {QStringLiteral("XRV"), &SimFamilies::xrv, QStringLiteral("DE300_55"), 7,
+         [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new XRV(link, info); }, 160, 448,
+         34, 43, 35840, QStringLiteral("xrv")},
+    };
+    return list;
+}
+
+const Family &family(const QString &name)
+{
+    for (const Family &f : families())
+        if (f.name == name)
+            return f;
+    qFatal("no such family");
+}
+
+void familyRows()
+{
+    QTest::addColumn<QString>("family");
+    for (const Family &f : families())
+        QTest::newRow(qPrintable(f.name)) << f.name;
+}
 
 QString hex8(quint32 a)
 {
@@ -51,9 +95,14 @@ QStringList shapes(const QList<SimRequest> &list)
     return out;
 }
 
-QByteArray recordNamed(const QString &name, char fill)
+QString shape(quint32 address, int length)
 {
-    QByteArray r(kRecord, fill);
+    return QStringLiteral("4:%1 %2").arg(hex8(address)).arg(length);
+}
+
+QByteArray recordNamed(const Family &f, const QString &name, char fill)
+{
+    QByteArray r(f.record, fill);
     KLEM::QStringToU8(name, r.data(), 18);
     return r;
 }
@@ -61,11 +110,11 @@ QByteArray recordNamed(const QString &name, char fill)
 // A control of the window and the value it shows.
 struct Control
 {
-    std::function<QWidget *(QL39 &)> find;
-    std::function<int(QL39 &)> shown;
+    std::function<QWidget *(MultiModuleView &)> find;
+    std::function<int(MultiModuleView &)> shown;
 };
 
-ChainPanel *panelOf(QL39 &v)
+ChainPanel *panelOf(MultiModuleView &v)
 {
     return v.m_paramAdjust->findChild<ChainPanel *>();
 }
@@ -85,16 +134,18 @@ void poke(QWidget *w)
 
 Q_DECLARE_METATYPE(Control)
 
-// The QL39 window on a simulated device whose current preset is `current`.
+// The window of one family on a simulated device whose current preset is
+// `current`; with images, the factory restores find a preset and a model image.
 class Rig
 {
 public:
-    explicit Rig(int current = 0)
+    explicit Rig(const Family &family, int current = 0, bool images = false)
+        : f(family)
     {
         setMidiService(&midi);
-        dev = std::make_unique<SimDevice>(midi, QStringLiteral("RZ20_10"), SimFamilies::ql39());
-        for (int n = 0; n < 150; ++n)
-            dev->setPresetRecord(n, recordNamed(QStringLiteral("P%1").arg(n), char(n)));
+        dev = std::make_unique<SimDevice>(midi, f.identity, f.sim());
+        for (int n = 0; n < f.presets; ++n)
+            dev->setPresetRecord(n, recordNamed(f, QStringLiteral("P%1").arg(n), char(n)));
         SimPanel::stepPreset(*dev, current);
         link = std::make_unique<CUSBConnect>();
         link->open(dev->portPair(), true);
@@ -107,11 +158,15 @@ public:
         });
         UiSeams::setOpenFileHook([this](const QString &, const QString &, const QString &) { return openFrom; });
         DeviceInfo info;
-        info.type = 9;
-        info.displayName = QStringLiteral("RZ20");
+        info.type = f.code;
+        info.displayName = f.identity.section(QLatin1Char('_'), 0, 0);
         info.deviceName = info.displayName;
         info.version = 10;
-        view = std::make_unique<QL39>(link.get(), info);
+        if (images) {
+            info.presetBin = QStringLiteral("tst_mm_presets");
+            info.ampIrBin = QStringLiteral("tst_ampir");
+        }
+        view.reset(f.make(link.get(), info));
         view->show();
         dev->clearLog();
     }
@@ -144,15 +199,16 @@ public:
     void offer(const QByteArray &bytes)
     {
         openFrom = dir.filePath(QStringLiteral("in.bin"));
-        QFile f(openFrom);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QFile file(openFrom);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
     }
 
+    const Family &f;
     VirtualMidiService midi;
     std::unique_ptr<SimDevice> dev;
     std::unique_ptr<CUSBConnect> link;
-    std::unique_ptr<QL39> view;
+    std::unique_ptr<MultiModuleView> view;
     QTemporaryDir dir;
     QString openFrom;
     QString saveTo;
@@ -164,45 +220,65 @@ class TstMmPresets : public QObject
 {
     Q_OBJECT
 private slots:
+    void saveWritesSlotThenCommitsAndSelects_data() { familyRows(); }
     void saveWritesSlotThenCommitsAndSelects();
+    void failedSavePacketKeepsTableAndCaption_data() { familyRows(); }
     void failedSavePacketKeepsTableAndCaption();
+    void swapCurrentCarriesEdits_data() { familyRows(); }
     void swapCurrentCarriesEdits();
+    void failedSwapReadWritesNothing_data() { familyRows(); }
     void failedSwapReadWritesNothing();
+    void failedSecondSwapWriteRestoresFirst_data() { familyRows(); }
     void failedSecondSwapWriteRestoresFirst();
+    void swapWithoutSelectShowsDevice_data() { familyRows(); }
     void swapWithoutSelectShowsDevice();
     void wrongSizedFileSendsNothing_data();
     void wrongSizedFileSendsNothing();
+    void importCurrentWritesSlot_data() { familyRows(); }
     void importCurrentWritesSlot();
+    void failedImportWriteChangesNoBuffer_data() { familyRows(); }
     void failedImportWriteChangesNoBuffer();
+    void importCurrentRefusesPresetBeyondList_data() { familyRows(); }
     void importCurrentRefusesPresetBeyondList();
     void importAllEndsOnFirstPreset_data();
     void importAllEndsOnFirstPreset();
+    void exportAllRereadsDevice_data() { familyRows(); }
     void exportAllRereadsDevice();
+    void failedExportReadOpensNoDialog_data() { familyRows(); }
     void failedExportReadOpensNoDialog();
+    void importEqWritesBlock_data() { familyRows(); }
     void importEqWritesBlock();
     void restoresWithoutImageWriteNothing_data();
     void restoresWithoutImageWriteNothing();
+    void busyOverlayStopsPollAndActions_data() { familyRows(); }
     void busyOverlayStopsPollAndActions();
     void controlsIgnoredDuringTransfer_data();
     void controlsIgnoredDuringTransfer();
+    void restoresWriteImages_data();
+    void restoresWriteImages();
+    void eqFileCrossesFamilies();
 };
 
 void TstMmPresets::saveWritesSlotThenCommitsAndSelects()
 {
-    Rig rig;
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f);
     emit rig.view->m_showSaveToDevice->clickSave(QStringLiteral("Lead 2"), 20);
-    QCOMPARE(shapes(rig.dev->writes()), (QStringList{"4:00002030 412", "4:E0000014 1"}));
+    QCOMPARE(shapes(rig.dev->writes()), (QStringList{shape(20 * f.record, f.record), "4:E0000014 1"}));
     QCOMPARE(rig.dev->writes().first().data.left(7), QByteArray("Lead 2\0", 7));
     QCOMPARE(rig.dev->commits().size(), 1);
     QCOMPARE(rig.dev->commits().first().address, 0xF0000000u);
-    QCOMPARE(rig.dev->committedPresetTable().mid(20 * kRecord, 7), QByteArray("Lead 2\0", 7));
+    QCOMPARE(rig.dev->committedPresetTable().mid(20 * f.record, 7), QByteArray("Lead 2\0", 7));
     QCOMPARE(rig.caption(20), QStringLiteral("[21]-Lead 2"));
     QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
 }
 
 void TstMmPresets::failedSavePacketKeepsTableAndCaption()
 {
-    Rig rig;
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f);
     const QByteArray committed = rig.dev->committedPresetTable();
     const QString caption = rig.caption(20);
     const QByteArray edit = rig.view->m_editPreset;
@@ -218,18 +294,21 @@ void TstMmPresets::failedSavePacketKeepsTableAndCaption()
 
 void TstMmPresets::swapCurrentCarriesEdits()
 {
-    Rig rig(4);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 4);
     emit rig.view->m_paramAdjust->effOnOff(2, 1); // an unsaved edit of preset 4
     QByteArray edited = rig.view->m_editPreset;
-    QCOMPARE(edited.at(42), char(1));
+    QCOMPARE(edited.at(f.onOffOffset + 2), char(1));
     const QByteArray old9 = rig.dev->presetRecord(9);
     const QString c4 = rig.caption(4);
     rig.dev->clearLog();
 
     QCOMPARE(c4, QStringLiteral("[5]-P4"));
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P4"), QStringLiteral("P9"), 4, 9);
-    QCOMPARE(shapes(rig.dev->reads()).mid(0, 2), (QStringList{"4:00000670 412", "4:00000E7C 412"}));
-    QCOMPARE(shapes(rig.dev->writes()), (QStringList{"4:00000670 412", "4:00000E7C 412", "4:E0000004 1"}));
+    QCOMPARE(shapes(rig.dev->reads()).mid(0, 2), (QStringList{shape(4 * f.record, f.record), shape(9 * f.record, f.record)}));
+    QCOMPARE(shapes(rig.dev->writes()),
+             (QStringList{shape(4 * f.record, f.record), shape(9 * f.record, f.record), "4:E0000004 1"}));
     QCOMPARE(rig.dev->writes().at(0).data, old9);
     QCOMPARE(rig.dev->writes().at(1).data, edited);
     QCOMPARE(rig.dev->commits().size(), 1);
@@ -241,9 +320,11 @@ void TstMmPresets::swapCurrentCarriesEdits()
 
 void TstMmPresets::failedSwapReadWritesNothing()
 {
-    Rig rig(4);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 4);
     const QByteArray edit = rig.view->m_editPreset;
-    rig.dev->addFault(SimFault::nak(), SimMatch::at(4, 9 * kRecord));
+    rig.dev->addFault(SimFault::nak(), SimMatch::at(4, quint32(9 * f.record)));
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P4"), QStringLiteral("P9"), 4, 9);
     QVERIFY(rig.dev->writes().isEmpty());
     QVERIFY(rig.dev->commits().isEmpty());
@@ -254,9 +335,11 @@ void TstMmPresets::failedSwapReadWritesNothing()
 
 void TstMmPresets::failedSecondSwapWriteRestoresFirst()
 {
-    Rig rig(0);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 0);
     const QByteArray old3 = rig.dev->presetRecord(3);
-    rig.dev->addFault(SimFault::nak(), SimMatch::at(4, 7 * kRecord));
+    rig.dev->addFault(SimFault::nak(), SimMatch::at(4, quint32(7 * f.record)));
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
     QCOMPARE(rig.dev->presetRecord(3), old3);
     QVERIFY(rig.dev->commits().isEmpty());
@@ -265,7 +348,9 @@ void TstMmPresets::failedSecondSwapWriteRestoresFirst()
 
 void TstMmPresets::swapWithoutSelectShowsDevice()
 {
-    Rig rig(4);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 4);
     // Right after a step on the device the window sends no select.
     rig.view->m_sendSelect = false;
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P4"), QStringLiteral("P9"), 4, 9);
@@ -275,19 +360,26 @@ void TstMmPresets::swapWithoutSelectShowsDevice()
 
 void TstMmPresets::wrongSizedFileSendsNothing_data()
 {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<int>("size");
-    QTest::newRow("one preset, 413") << QByteArray("btn_importCurrentPreset") << 413;
-    QTest::newRow("one preset, 411") << QByteArray("btn_importCurrentPreset") << 411;
-    QTest::newRow("all presets, one short") << QByteArray("btn_importAllPresets") << kTable - 1;
-    QTest::newRow("eq, 23") << QByteArray("btn_importEq") << 23;
+    for (const Family &f : families()) {
+        const QString n = f.name + QLatin1Char(' ');
+        QTest::newRow(qPrintable(n + "one preset, one byte more")) << f.name << QByteArray("btn_importCurrentPreset") << f.record + 1;
+        QTest::newRow(qPrintable(n + "one preset, one byte short")) << f.name << QByteArray("btn_importCurrentPreset") << f.record - 1;
+        QTest::newRow(qPrintable(n + "all presets, one short")) << f.name << QByteArray("btn_importAllPresets") << f.table() - 1;
+        QTest::newRow(qPrintable(n + "all presets without trailer")) << f.name << QByteArray("btn_importAllPresets") << f.table() - 8;
+        QTest::newRow(qPrintable(n + "eq, 23")) << f.name << QByteArray("btn_importEq") << 23;
+    }
 }
 
 void TstMmPresets::wrongSizedFileSendsNothing()
 {
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
     QFETCH(QByteArray, button);
     QFETCH(int, size);
-    Rig rig(5);
+    Rig rig(f, 5);
     const QByteArray edit = rig.view->m_editPreset, glob = rig.view->m_globData, table = rig.view->m_presetTable;
     rig.offer(QByteArray(size, 'x'));
     rig.click(button.constData());
@@ -300,12 +392,14 @@ void TstMmPresets::wrongSizedFileSendsNothing()
 
 void TstMmPresets::importCurrentWritesSlot()
 {
-    Rig rig(5);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 5);
     const QByteArray table = rig.view->m_presetTable;
-    const QByteArray file = recordNamed(QStringLiteral("Imported"), 0x11);
+    const QByteArray file = recordNamed(f, QStringLiteral("Imported"), 0x11);
     rig.offer(file);
     rig.click("btn_importCurrentPreset");
-    QCOMPARE(shapes(rig.dev->writes()), (QStringList{"4:0000080C 412", "4:E0000005 1"}));
+    QCOMPARE(shapes(rig.dev->writes()), (QStringList{shape(5 * f.record, f.record), "4:E0000005 1"}));
     QCOMPARE(rig.dev->writes().first().data, file);
     QCOMPARE(rig.dev->commits().size(), 1);
     QCOMPARE(rig.caption(5), QStringLiteral("[6]-Imported"));
@@ -315,11 +409,13 @@ void TstMmPresets::importCurrentWritesSlot()
 
 void TstMmPresets::failedImportWriteChangesNoBuffer()
 {
-    Rig rig(5);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 5);
     const QByteArray edit = rig.view->m_editPreset;
     const QString caption = rig.caption(5);
     rig.dev->addFault(SimFault::nak(), SimMatch::writes());
-    rig.offer(recordNamed(QStringLiteral("Imported"), 0x11));
+    rig.offer(recordNamed(f, QStringLiteral("Imported"), 0x11));
     rig.click("btn_importCurrentPreset");
     QCOMPARE(rig.view->m_editPreset, edit);
     QCOMPARE(rig.caption(5), caption);
@@ -330,9 +426,11 @@ void TstMmPresets::failedImportWriteChangesNoBuffer()
 
 void TstMmPresets::importCurrentRefusesPresetBeyondList()
 {
-    Rig rig(5);
-    rig.view->m_presetIndex = 150;
-    rig.offer(recordNamed(QStringLiteral("Imported"), 0x11));
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 5);
+    rig.view->m_presetIndex = f.presets;
+    rig.offer(recordNamed(f, QStringLiteral("Imported"), 0x11));
     rig.click("btn_importCurrentPreset");
     QVERIFY(rig.dev->writes().isEmpty());
     QCOMPARE(rig.toast(), QStringLiteral("Import failure!"));
@@ -340,37 +438,42 @@ void TstMmPresets::importCurrentRefusesPresetBeyondList()
 
 void TstMmPresets::importAllEndsOnFirstPreset_data()
 {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("current");
-    QTest::newRow("preset 40") << 39;
-    // A current-preset byte no slot has: the trailer must not stand in for a record.
-    QTest::newRow("byte 150") << 150;
-    QTest::newRow("byte 255") << 255;
+    for (const Family &f : families()) {
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" preset 40"))) << f.name << 39;
+        // A current-preset byte no slot has: the trailer must not stand in for a record.
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" byte %1").arg(f.presets))) << f.name << f.presets;
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" byte 255"))) << f.name << 255;
+    }
 }
 
 void TstMmPresets::importAllEndsOnFirstPreset()
 {
+    QFETCH(QString, family);
     QFETCH(int, current);
-    Rig rig(qMin(current, 39));
-    if (current >= 150) {
+    const Family &f = ::family(family);
+    Rig rig(f, qMin(current, 39));
+    if (current >= f.presets) {
         SimPanel::setGlobalBytes(*rig.dev, rig.view->profile().currentPresetOffset, QByteArray(1, char(current)));
         rig.view->PresetChange();
     }
     QCOMPARE(rig.view->m_presetIndex, current);
-    QByteArray file(kTable, '\0');
-    for (int n = 0; n < 150; ++n)
-        file.replace(n * kRecord, kRecord, recordNamed(QStringLiteral("New %1").arg(n), char(0x40 + n % 50)));
-    file.replace(150 * kRecord, 8, QByteArray(8, char(0x5A)));
+    QByteArray file(f.table(), '\0');
+    for (int n = 0; n < f.presets; ++n)
+        file.replace(n * f.record, f.record, recordNamed(f, QStringLiteral("New %1").arg(n), char(0x40 + n % 50)));
+    file.replace(f.presets * f.record, 8, QByteArray(8, char(0x5A)));
     rig.offer(file);
     rig.click("btn_importAllPresets");
     QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
     QCOMPARE(rig.dev->committedPresetTable(), file);
     QCOMPARE(rig.dev->currentPreset(), 0);
     QCOMPARE(rig.view->m_presetIndex, 0);
-    QCOMPARE(rig.view->m_editPreset, file.left(kRecord));
-    QCOMPARE(rig.caption(149), QStringLiteral("[150]-New 149"));
+    QCOMPARE(rig.view->m_editPreset, file.left(f.record));
+    QCOMPARE(rig.caption(f.presets - 1), QStringLiteral("[%1]-New %2").arg(f.presets).arg(f.presets - 1));
 
     // An export right after brings back exactly those bytes, trailer included.
-    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a39ql"));
+    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
     rig.click("btn_exportAllPresets");
     QFile out(rig.saveTo);
     QVERIFY(out.open(QIODevice::ReadOnly));
@@ -379,20 +482,34 @@ void TstMmPresets::importAllEndsOnFirstPreset()
 
 void TstMmPresets::exportAllRereadsDevice()
 {
-    Rig rig;
-    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a39ql"));
-    rig.dev->setPresetRecord(77, recordNamed(QStringLiteral("Fresh"), 0x33));
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f);
+    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
+    rig.dev->setPresetRecord(77, recordNamed(f, QStringLiteral("Fresh"), 0x33));
+    rig.dev->setMemory(4, quint32(f.presets * f.record), QByteArray(8, char(0x6B)));
     rig.click("btn_exportAllPresets");
+    // The whole table, once, trailer included.
+    int read = 0;
+    for (const SimRequest &r : rig.dev->reads())
+        if (r.address < 0x10000000u)
+            read += r.length;
+    QCOMPARE(read, f.table());
     QFile out(rig.saveTo);
     QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), rig.dev->presetTable());
+    const QByteArray file = out.readAll();
+    QCOMPARE(file.size(), f.table());
+    QCOMPARE(file, rig.dev->presetTable());
+    QCOMPARE(file.right(8), QByteArray(8, char(0x6B)));
 }
 
 void TstMmPresets::failedExportReadOpensNoDialog()
 {
-    Rig rig;
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f);
     const QByteArray table = rig.view->m_presetTable;
-    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a39ql"));
+    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
     // A block in the middle of the table is refused.
     rig.dev->addFault(SimFault::nak(), SimMatch::at(4, 2018));
     rig.click("btn_exportAllPresets");
@@ -403,15 +520,17 @@ void TstMmPresets::failedExportReadOpensNoDialog()
 
 void TstMmPresets::importEqWritesBlock()
 {
-    Rig rig;
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f);
     QByteArray eq(22, '\0');
     for (int i = 0; i < 22; ++i)
         eq[i] = char(i + 1);
     rig.offer(eq);
     rig.click("btn_importEq");
-    QCOMPARE(shapes(rig.dev->writes()), QStringList{"4:20000020 22"});
-    QCOMPARE(rig.dev->globalBlock().mid(32, 22), eq);
-    QCOMPARE(rig.view->m_globData.mid(32, 22), eq);
+    QCOMPARE(shapes(rig.dev->writes()), QStringList{shape(0x20000000u + quint32(f.eqOffset), 22)});
+    QCOMPARE(rig.dev->globalBlock().mid(f.eqOffset, 22), eq);
+    QCOMPARE(rig.view->m_globData.mid(f.eqOffset, 22), eq);
     QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
 
     // A write the device refuses leaves the window's copy as it was.
@@ -419,23 +538,29 @@ void TstMmPresets::importEqWritesBlock()
     rig.dev->addFault(SimFault::nak(), SimMatch::writes());
     rig.offer(other);
     rig.click("btn_importEq");
-    QCOMPARE(rig.view->m_globData.mid(32, 22), eq);
+    QCOMPARE(rig.view->m_globData.mid(f.eqOffset, 22), eq);
     QCOMPARE(rig.toast(), QStringLiteral("Import failure!"));
 }
 
 void TstMmPresets::restoresWithoutImageWriteNothing_data()
 {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("button");
-    QTest::newRow("all presets") << QByteArray("m_btnResetFactory160");
-    QTest::newRow("first presets") << QByteArray("m_btnResetFactory80");
-    QTest::newRow("cab amp ds") << QByteArray("m_btnResetIr");
-    QTest::newRow("whole device") << QByteArray("m_btnResetlAll");
+    for (const Family &f : families()) {
+        const QString n = f.name + QLatin1Char(' ');
+        QTest::newRow(qPrintable(n + "all presets")) << f.name << QByteArray("m_btnResetFactory160");
+        QTest::newRow(qPrintable(n + "first presets")) << f.name << QByteArray("m_btnResetFactory80");
+        QTest::newRow(qPrintable(n + "cab amp ds")) << f.name << QByteArray("m_btnResetIr");
+        QTest::newRow(qPrintable(n + "whole device")) << f.name << QByteArray("m_btnResetlAll");
+    }
 }
 
 void TstMmPresets::restoresWithoutImageWriteNothing()
 {
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
     QFETCH(QByteArray, button);
-    Rig rig;
+    Rig rig(f);
     const QByteArray table = rig.dev->presetTable();
     rig.click(button.constData());
     QCOMPARE(rig.toast(), QStringLiteral("Recovery failure! Configuration file loss!"));
@@ -446,11 +571,13 @@ void TstMmPresets::restoresWithoutImageWriteNothing()
 
 void TstMmPresets::busyOverlayStopsPollAndActions()
 {
-    Rig rig(2);
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 2);
     rig.view->m_progress->show();
     SimPanel::stepPreset(*rig.dev, 7);
     rig.tick();
-    rig.saveTo = rig.dir.filePath(QStringLiteral("one.39ql"));
+    rig.saveTo = rig.dir.filePath(QStringLiteral("one.") + f.ext);
     rig.click("btn_exportCurrentPreset");
     QCOMPARE(rig.dev->requestCount(), 0);
     QCOMPARE(rig.view->m_presetIndex, 2);
@@ -465,26 +592,26 @@ void TstMmPresets::controlsIgnoredDuringTransfer_data()
 {
     QTest::addColumn<Control>("control");
     auto named = [](const char *name) {
-        return [name](QL39 &v) { return v.findChild<QWidget *>(QString::fromLatin1(name)); };
+        return [name](MultiModuleView &v) { return v.findChild<QWidget *>(QString::fromLatin1(name)); };
     };
     QTest::newRow("preset chooser") << Control{named("combox_preset"),
-                                               [](QL39 &v) { return v.m_presetCombo->currentIndex(); }};
-    QTest::newRow("eq gain") << Control{named("m_eqdb1"), [](QL39 &v) {
+                                               [](MultiModuleView &v) { return v.m_presetCombo->currentIndex(); }};
+    QTest::newRow("eq gain") << Control{named("m_eqdb1"), [](MultiModuleView &v) {
                                             return v.findChild<QSpinBox *>(QStringLiteral("m_eqdb1"))->value();
                                         }};
-    QTest::newRow("global switch") << Control{named("switch_drum_sync"), [](QL39 &v) {
+    QTest::newRow("global switch") << Control{named("switch_drum_sync"), [](MultiModuleView &v) {
                                                   return int(v.findChild<SwitchButton *>(
                                                                    QStringLiteral("switch_drum_sync"))->isChecked());
                                               }};
-    QTest::newRow("global knob") << Control{named("knob_drum_vol"), [](QL39 &v) {
+    QTest::newRow("global knob") << Control{named("knob_drum_vol"), [](MultiModuleView &v) {
                                                 return v.findChild<KnobComp *>(QStringLiteral("knob_drum_vol"))->value();
                                             }};
-    QTest::newRow("module on/off") << Control{[](QL39 &v) { return panelOf(v)->m_switch; },
-                                              [](QL39 &v) { return int(panelOf(v)->m_switch->isChecked()); }};
-    QTest::newRow("module type") << Control{[](QL39 &v) { return panelOf(v)->m_childLabels.value(1); },
-                                            [](QL39 &v) { return int(panelOf(v)->childIndex()); }};
-    QTest::newRow("module knob") << Control{[](QL39 &v) { return panelOf(v)->currentKnobs().value(0); },
-                                            [](QL39 &v) {
+    QTest::newRow("module on/off") << Control{[](MultiModuleView &v) { return panelOf(v)->m_switch; },
+                                              [](MultiModuleView &v) { return int(panelOf(v)->m_switch->isChecked()); }};
+    QTest::newRow("module type") << Control{[](MultiModuleView &v) { return panelOf(v)->m_childLabels.value(1); },
+                                            [](MultiModuleView &v) { return int(panelOf(v)->childIndex()); }};
+    QTest::newRow("module knob") << Control{[](MultiModuleView &v) { return panelOf(v)->currentKnobs().value(0); },
+                                            [](MultiModuleView &v) {
                                                 return panelOf(v)->currentKnobs().value(0)->value();
                                             }};
 }
@@ -492,7 +619,7 @@ void TstMmPresets::controlsIgnoredDuringTransfer_data()
 void TstMmPresets::controlsIgnoredDuringTransfer()
 {
     QFETCH(Control, control);
-    Rig rig(2);
+    Rig rig(family(QStringLiteral("QL39")), 2);
     // The opening BPM report goes by first.
     QTRY_VERIFY_WITH_TIMEOUT(!rig.anyKnobSettling(), 5000);
     QWidget *w = control.find(*rig.view);
@@ -519,6 +646,109 @@ void TstMmPresets::controlsIgnoredDuringTransfer()
     // Once the overlay is gone the same move is an edit again.
     poke(w);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.dev->writes(4).isEmpty(), 5000);
+}
+
+void TstMmPresets::restoresWriteImages_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("size"); // bytes of the table rewritten; 0: none
+    QTest::addColumn<QStringList>("selects");
+    for (const Family &f : families()) {
+        const QString n = f.name + QLatin1Char(' ');
+        // The device steps to a neighbour while its table is rewritten, then back.
+        QTest::newRow(qPrintable(n + "first presets")) << f.name << QByteArray("m_btnResetFactory80") << 0 << f.firstRestore
+                                                       << QStringList{"E0000001", "E0000001", "E0000000"};
+        QTest::newRow(qPrintable(n + "all presets")) << f.name << QByteArray("m_btnResetFactory160") << 9 << f.table()
+                                                     << QStringList{"E0000008", "E0000008", "E0000009"};
+        QTest::newRow(qPrintable(n + "preset beyond the list")) << f.name << QByteArray("m_btnResetFactory80")
+                                                                << f.presets << 0 << QStringList();
+        QTest::newRow(qPrintable(n + "cab amp ds")) << f.name << QByteArray("m_btnResetIr") << 0 << 0 << QStringList();
+    }
+}
+
+void TstMmPresets::restoresWriteImages()
+{
+    QFETCH(QString, family);
+    QFETCH(QByteArray, button);
+    QFETCH(int, current);
+    QFETCH(int, size);
+    QFETCH(QStringList, selects);
+    const Family &f = ::family(family);
+    Rig rig(f, qMin(current, f.presets - 1), true);
+    rig.view->m_presetIndex = current;
+    const QByteArray before = rig.dev->committedPresetTable();
+    auto resource = [](const char *tag) {
+        QFile file(QStringLiteral(":/Resources/bin/%1.bin").arg(QLatin1String(tag)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    rig.click(button.constData());
+
+    QStringList sent;
+    for (const SimRequest &r : rig.dev->selects())
+        sent << hex8(r.address);
+    QCOMPARE(sent, selects);
+    QByteArray table;
+    for (const SimRequest &w : rig.dev->writes(4)) {
+        if (w.address >= 0x10000000u)
+            continue;
+        QCOMPARE(w.address, quint32(table.size()));
+        table += w.data;
+    }
+    const QByteArray image = resource("tst_mm_presets");
+    QCOMPARE(image.size(), 71688);
+    QCOMPARE(table, image.left(size));
+    QCOMPARE(rig.dev->committedPresetTable(), image.left(size) + before.mid(size));
+    QCOMPARE(rig.dev->commits().size(), size > 0 ? 1 : 0);
+
+    if (button == "m_btnResetIr") {
+        const QByteArray models = resource("tst_ampir");
+        QVERIFY(!models.isEmpty());
+        QVERIFY(!rig.dev->erases(5).isEmpty());
+        QCOMPARE(rig.dev->erases(5).first().address, 0x70000000u);
+        QByteArray written;
+        for (const SimRequest &w : rig.dev->writes(5))
+            written += w.data;
+        QCOMPARE(written, models);
+        QCOMPARE(rig.dev->memory(5, 0x70000000u, int(models.size())), models);
+    } else {
+        QVERIFY(rig.dev->writes(5).isEmpty());
+        QVERIFY(rig.dev->erases().isEmpty());
+    }
+    if (size == 0 && button != "m_btnResetIr")
+        QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
+    else
+        QCOMPARE(rig.alerts.size(), 1);
+}
+
+// The EQ file is one kind for both families: what QL39 exports, XRV takes byte for byte.
+void TstMmPresets::eqFileCrossesFamilies()
+{
+    const Family &ql39 = family(QStringLiteral("QL39"));
+    const Family &xrv = family(QStringLiteral("XRV"));
+    QByteArray eq;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("band.xrveq"));
+    {
+        Rig rig(ql39);
+        for (int i = 0; i < 22; ++i)
+            eq.append(char(0x30 + i));
+        SimPanel::setGlobalBytes(*rig.dev, ql39.eqOffset, eq);
+        rig.view->ConnectStateChange();
+        rig.saveTo = file;
+        rig.click("btn_exportEQ");
+    }
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(), eq);
+
+    Rig rig(xrv);
+    rig.openFrom = file;
+    rig.click("btn_importEq");
+    QCOMPARE(rig.toast(), QStringLiteral("Import successfully!"));
+    QCOMPARE(rig.dev->globalBlock().mid(xrv.eqOffset, 22), eq);
+    QCOMPARE(shapes(rig.dev->writes()), QStringList{shape(0x20000022u, 22)});
 }
 
 QTEST_MAIN(TstMmPresets)

@@ -5,6 +5,7 @@
 #include "views/multimodule/modulecatalogue.h"
 #include "views/multimodule/moduletexts.h"
 #include "views/multimodule/ql39profile.h"
+#include "views/multimodule/xrvprofile.h"
 
 #include <QtTest>
 
@@ -88,7 +89,15 @@ void TstModuleTables::familyTotals()
     QCOMPARE(p.moduleCount, 10);
     QCOMPARE(total, 330);
     // The other family adds the WAH module in front of the same ten.
-    QCOMPARE(total + typeCount(module(ModuleId::Wah)), 336);
+    const MultiModule::Profile &x = MultiModule::xrvProfile();
+    int xrvTotal = 0;
+    for (int m = 0; m < x.moduleCount; ++m)
+        xrvTotal += typeCount(module(x.modules[m]));
+    QCOMPARE(x.moduleCount, 11);
+    QCOMPARE(x.modules[0], ModuleId::Wah);
+    QCOMPARE(xrvTotal, 336);
+    for (int m = 0; m < p.moduleCount; ++m)
+        QCOMPARE(x.modules[m + 1], p.modules[m]);
 }
 
 void TstModuleTables::types_data()

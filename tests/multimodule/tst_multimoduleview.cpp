@@ -20,9 +20,12 @@
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
 #include "views/multimodule/ql39.h"
+#include "views/multimodule/xrv.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -52,6 +55,7 @@ struct Family
     int recordSize;
     int globalSize;
     int moduleCount;
+    int wahModule; // -1: none
     int fxModule;
     int gateModule;
     int dsModule;
@@ -78,7 +82,7 @@ const QList<Family> &families()
     static const QList<Family> list = {
         {QStringLiteral("QL39"), &SimFamilies::ql39, QStringLiteral("RZ20_10"), 9,
          [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new QL39(link, info); },
-         150, 412, 156, 10, 0, 1, 2, 3, 4, 6, 7, 9, 0x1000001E, 0x10000032, 0x1000003C, 0x1000012A, 0x20000020,
+         150, 412, 156, 10, -1, 0, 1, 2, 3, 4, 6, 7, 9, 0x1000001E, 0x10000032, 0x1000003C, 0x1000012A, 0x20000020,
          26, 26, 31, 24, QStringLiteral("Level"),
          {{"knob_drum_vol", 77, "4:20000018 4D 00"},
           {"knob_looper_rec_vol", 33, "4:20000012 21 00"},
@@ -91,6 +95,31 @@ const QList<Family> &families()
           {"cb_drum_sync", 2, "4:20000014 02"},
           {"cb_other_rch", 2, "4:20000036 02"},
           {"cb_other_usbaudio", 1, "4:20000007 01"}}},
+        {QStringLiteral("XRV"), &SimFamilies::xrv, QStringLiteral("DE300_55"), 7,
+         [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new XRV(link, info); },
+         160, 448, 86, 11, 0, 1, 2, 3, 4, 5, 7, 8, 10, 0x10000020, 0x10000036, 0x10000042, 0x10000148, 0x20000022,
+         26, 16, 21, 14, QStringLiteral("Wet\nLevel"),
+         {{"knob_drum_vol", 77, "4:2000000E 4D 00"},
+          {"knob_looper_rec_vol", 33, "4:20000008 21 00"},
+          {"knob_looper_play_vol", 44, "4:20000006 2C 00"},
+          {"knob_looper_auto_gate", 55, "4:2000000D 37"},
+          {"knob_other_btusbvol", 66, "4:20000002 42"},
+          {"sp_bpm", 150, "4:20000010 96 00"},
+          {"cb_auto_rec", 2, "4:2000000B 02"},
+          {"cb_pos", 1, "4:2000000C 01"},
+          {"cb_drum_sync", 2, "4:2000000A 02"},
+          {"cb_other_rch", 2, "4:2000003C 02"},
+          {"cb_other_usbaudio", 1, "4:2000003D 01"},
+          {"cb_other_p1", 1, "4:2000003E 01"},
+          {"cb_other_p2", 2, "4:2000003F 02"},
+          {"sw_abconvert1", 1, "4:20000038 01"},
+          {"sw_abconvert2", 1, "4:20000039 01"},
+          {"sw_p1_sync", 1, "4:2000003A 01"},
+          {"sw_p2_sync", 1, "4:2000003B 01"},
+          {"cb_pedalState1", 1, "4:1000001E 01"},
+          {"cb_pedalState2", 1, "4:1000001F 01"},
+          {"knob_preset_vol", 80, "4:10000018 50 00"},
+          {"knob_preset_pan", -100, "4:1000001C 9C FF"}}},
     };
     return list;
 }
@@ -116,6 +145,34 @@ QString describe(const SimRequest &r)
 QByteArray le16(int v)
 {
     return SimPanel::word(v);
+}
+
+// A knob outside the chain as construction leaves it.
+struct GlobalKnob
+{
+    const char *name;
+    const char *caption;
+    int min, max;
+};
+
+void checkGlobalKnobs(const QWidget &view, const QList<GlobalKnob> &knobs)
+{
+    for (const GlobalKnob &k : knobs) {
+        auto *knob = view.findChild<KnobComp *>(QString::fromLatin1(k.name));
+        QVERIFY2(knob, k.name);
+        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
+        QCOMPARE(knob->minimum(), k.min);
+        QCOMPARE(knob->maximum(), k.max);
+        QCOMPARE(int(knob->m_offset), 0);
+    }
+}
+
+QStringList tabTitles(const QTabWidget *tabs)
+{
+    QStringList titles;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
 }
 
 } // namespace
@@ -248,6 +305,7 @@ private slots:
     void construction_data();
     void construction();
     void ql39Form();
+    void xrvForm();
     void followsDeviceStep_data() { families_data(); }
     void followsDeviceStep();
     void presetNumberBeyondList_data() { families_data(); }
@@ -264,6 +322,11 @@ private slots:
     void blockClickWritesOrder();
     void globalFields_data();
     void globalFields();
+    void fieldsShowDeviceBytes_data() { globalFields_data(); }
+    void fieldsShowDeviceBytes();
+    void moduleEdits_data();
+    void moduleEdits();
+    void xrvWahModule();
     void bpmSync_data() { families_data(); }
     void bpmSync();
     void eqBoxes_data() { families_data(); }
@@ -355,10 +418,7 @@ void TstMultiModuleView::ql39Form()
     QCOMPARE(b.view->windowTitle(), QStringLiteral("RZ20 [Firmware Version:10]"));
     auto *tabs = b.w<QTabWidget>("TBV");
     QCOMPARE(tabs->currentIndex(), 0);
-    QStringList titles;
-    for (int i = 0; i < tabs->count(); ++i)
-        titles << tabs->tabText(i);
-    QCOMPARE(titles, (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
+    QCOMPARE(tabTitles(tabs), (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
 
     auto *lc = b.w<QSpinBox>("m_eqLcHz");
     auto *hc = b.w<QSpinBox>("m_eqHcHz");
@@ -369,28 +429,78 @@ void TstMultiModuleView::ql39Form()
     QCOMPARE(b.w<QDoubleSpinBox>("m_eq2Q")->decimals(), 1);
     QCOMPARE(b.w<QSpinBox>("m_eqdb4")->minimum(), -18);
 
-    struct Knob
-    {
-        const char *name;
-        const char *caption;
-        int min, max;
-    };
-    const Knob knobs[] = {{"knob_drum_vol", "Vol", 0, 100},
+    const QList<GlobalKnob> knobs = {{"knob_drum_vol", "Vol", 0, 100},
                           {"knob_preset_bpm", "BPM", 40, 240},
                           {"knob_other_btusbvol", "BT&USB \n VOL", 0, 100},
                           {"knob_looper_rec_vol", "REC \n VOL", 0, 100},
                           {"knob_looper_play_vol", "PLAY \n VOL", 0, 100},
                           {"knob_looper_auto_gate", "AUTO \n GATE", 0, 100}};
-    for (const Knob &k : knobs) {
-        auto *knob = b.w<KnobComp>(k.name);
-        QVERIFY2(knob, k.name);
-        QCOMPARE(knob->m_caption, QString::fromUtf8(k.caption));
-        QCOMPARE(knob->minimum(), k.min);
-        QCOMPARE(knob->maximum(), k.max);
-        QCOMPARE(int(knob->m_offset), 0);
-    }
+    checkGlobalKnobs(*b.view, knobs);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(b.w<QComboBox>("cb_other_usbaudio")->itemText(2), QStringLiteral("RESAMPLE"));
     QCOMPARE(b.w<QPushButton>("m_btnResetGlobData")->text(), QStringLiteral("Resetore Glob Data"));
+}
+
+// The XRV form as the window builds it: the pedal and toe-switch controls QL39 lacks, and its own texts.
+void TstMultiModuleView::xrvForm()
+{
+    Bench b(family(QStringLiteral("XRV")));
+    QCOMPARE(b.view->objectName(), QStringLiteral("XRV"));
+    QCOMPARE(b.view->size(), QSize(1307, 700));
+    QCOMPARE(b.view->windowTitle(), QStringLiteral("DE300 [Firmware Version:10]"));
+    auto *tabs = b.w<QTabWidget>("tabview");
+    QVERIFY(tabs);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabTitles(tabs), (QStringList{"Preset", "Glob", "Looper", "Amp", "Cab", "Ds", "Glob EQ", "Drum", "Factory reset"}));
+    // The game button sits on the window itself, outside the tabs.
+    QCOMPARE(b.w<QPushButton>("btn_import_game")->parentWidget(), b.view.get());
+
+    const QList<GlobalKnob> knobs = {{"knob_drum_vol", "Vol", 0, 100},
+                          {"knob_preset_vol", "PRESET \n VOL", 0, 100},
+                          {"knob_preset_bpm", "BPM", 40, 240},
+                          {"knob_preset_pan", "PAN", -100, 100},
+                          {"knob_other_btusbvol", "BT&USB \n VOL", 0, 100},
+                          {"knob_looper_rec_vol", "REC \n VOL", 0, 100},
+                          {"knob_looper_play_vol", "PLAY \n VOL", 0, 100},
+                          {"knob_looper_auto_gate", "AUTO \n GATE", 0, 100}};
+    checkGlobalKnobs(*b.view, knobs);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto items = [&](const char *name) {
+        QStringList out;
+        const auto *box = b.w<QComboBox>(name);
+        for (int i = 0; box && i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    QCOMPARE(items("cb_pedalState1"), (QStringList{"A", "B"}));
+    QCOMPARE(items("cb_pedalState2"), (QStringList{"A", "B"}));
+    QCOMPARE(items("cb_other_p1"), (QStringList{"None", "Resume", "Disable"}));
+    QCOMPARE(items("cb_other_p2"), (QStringList{"None", "Resume", "Disable"}));
+    QCOMPARE(items("cb_other_usbaudio"), (QStringList{"Nor", "NO", "RESAMPLE"}));
+    for (const char *sw : {"sw_abconvert1", "sw_abconvert2", "sw_p1_sync", "sw_p2_sync"})
+        QVERIFY2(b.w<SwitchButton>(sw), sw);
+
+    auto text = [&](const char *name) {
+        QObject *o = b.view->findChild<QObject *>(QString::fromLatin1(name));
+        if (auto *l = qobject_cast<QLabel *>(o))
+            return l->text();
+        if (auto *g = qobject_cast<QGroupBox *>(o))
+            return g->title();
+        if (auto *p = qobject_cast<QPushButton *>(o))
+            return p->text();
+        return QString();
+    };
+    const QList<QPair<const char *, const char *>> texts = {
+        {"groupBox", "Pedal 1"},           {"groupBox_3", "Pedal 2"},       {"groupBox_2", "Other"},
+        {"lkbk_8", "A/B Convert"},         {"lkbk_11", "Sync"},             {"lkbk_13", "Pedal State"},
+        {"lkbk_16", "P1 Toe Switch"},      {"lkbk_17", "P2 Toe Switch"},    {"lkbk_7", "Bpm Sync"},
+        {"m_btnResetFactory160", "Restore 1-160 presets"},                  {"m_btnResetFactory80", "Restore 1-80 presets"},
+        {"m_btnResetGlobData", "Resetore Glob Data"},                       {"btn_import_game", "Import GM"}};
+    for (const auto &t : texts)
+        QCOMPARE(text(t.first), QString::fromUtf8(t.second));
 }
 
 void TstMultiModuleView::followsDeviceStep()
@@ -602,6 +712,8 @@ void TstMultiModuleView::globalFields()
         spin->setValue(value);
     else if (auto *combo = qobject_cast<QComboBox *>(c))
         combo->setCurrentIndex(value);
+    else if (auto *sw = qobject_cast<SwitchButton *>(c); sw && sw->isChecked() != (value != 0))
+        QTest::mouseClick(sw, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!b.anyKnobSettling(), 5000);
     QCOMPARE(b.writes(), QStringList{write});
     // The device holds what the control shows.
@@ -609,6 +721,121 @@ void TstMultiModuleView::globalFields()
     const quint32 address = parts.at(0).mid(2).toUInt(nullptr, 16);
     const QByteArray bytes = QByteArray::fromHex(parts.mid(1).join(QString()).toLatin1());
     QCOMPARE(b.dev->memory(4, address, int(bytes.size())), bytes);
+}
+
+// Bytes the device holds show in their controls at the next reload, without a write back.
+void TstMultiModuleView::fieldsShowDeviceBytes()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, control);
+    QFETCH(int, value);
+    QFETCH(QString, write);
+    Bench b(::family(family));
+    b.settle();
+    const QStringList parts = write.split(QLatin1Char(' '));
+    const quint32 address = parts.at(0).mid(2).toUInt(nullptr, 16);
+    b.dev->setMemory(4, address, QByteArray::fromHex(parts.mid(1).join(QString()).toLatin1()));
+
+    b.view->ConnectStateChange();
+    QObject *c = b.view->findChild<QObject *>(control);
+    if (auto *knob = qobject_cast<KnobComp *>(c)) {
+        QCOMPARE(int(knob->m_value), value);
+        QCOMPARE(knob->value(), value);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(c)) {
+        QCOMPARE(spin->value(), value);
+    } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
+        QCOMPARE(combo->currentIndex(), value);
+    } else if (auto *sw = qobject_cast<SwitchButton *>(c)) {
+        QCOMPARE(sw->isChecked(), value != 0);
+    } else {
+        QFAIL("no such control");
+    }
+    QVERIFY(!b.anyKnobSettling());
+    QCOMPARE(b.writes(), QStringList());
+}
+
+void TstMultiModuleView::moduleEdits_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("knob");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("XRV FX Pitch low") << "XRV" << 1 << 11 << 1 << -12 << "4:1000005C F4 FF" << "-12";
+    QTest::newRow("XRV GATE Soft Gate threshold") << "XRV" << 2 << 1 << 0 << -60 << "4:10000072 C4 FF" << "-60";
+    QTest::newRow("XRV CAB High Cut") << "XRV" << 5 << 0 << 2 << 125 << "4:100000BE 7D 00" << "12.5K";
+    QTest::newRow("XRV DLY Clean Sync") << "XRV" << 8 << 0 << 3 << 1 << "4:10000108 01 00" << "ON";
+    QTest::newRow("XRV EQ band") << "XRV" << 6 << 0 << 5 << -7 << "4:100000DC F9 FF" << "-3.5";
+    QTest::newRow("QL39 FX Pitch low") << "QL39" << 0 << 11 << 1 << -12 << "4:1000003E F4 FF" << "-12";
+    QTest::newRow("QL39 GATE Soft Gate threshold") << "QL39" << 1 << 1 << 0 << -60 << "4:10000054 C4 FF" << "-60";
+    QTest::newRow("QL39 CAB High Cut") << "QL39" << 4 << 0 << 2 << 125 << "4:100000A0 7D 00" << "12.5K";
+    QTest::newRow("QL39 DLY Clean Sync") << "QL39" << 7 << 0 << 3 << 1 << "4:100000EA 01 00" << "ON";
+}
+
+// One knob of one type: the two bytes it writes (and nothing else, not even
+// for a Sync knob that moves its speed knob) and the text it shows.
+void TstMultiModuleView::moduleEdits()
+{
+    QFETCH(QString, family);
+    QFETCH(int, module);
+    QFETCH(int, type);
+    QFETCH(int, knob);
+    QFETCH(int, value);
+    QFETCH(QString, write);
+    QFETCH(QString, text);
+    const Family &f = ::family(family);
+    Bench b(f, [&](SimDevice &dev) {
+        SimPanel::setEditBytes(dev, int(f.typeAddress - 0x10000000u) + module, QByteArray(1, char(type)));
+        SimPanel::setEditBytes(dev, int(f.valueAddress - 0x10000000u) + (module * 12 + knob) * 2, le16(0));
+    });
+    b.settle();
+    b.clickBlock(module);
+    b.dev->clearLog();
+    KnobComp *k = b.view->moduleKnob(module, knob);
+    QVERIFY(!k->isHidden());
+    // A reversed knob reports maximum + minimum - dial position.
+    k->setValue(k->m_inverted ? k->maximum() + k->minimum() - value : value);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.anyKnobSettling(), 5000);
+    QCOMPARE(b.writes(), QStringList{write});
+    QCOMPARE(int(k->m_value), value);
+    QCOMPARE(k->m_textFun ? k->m_textFun(k->m_value) : QString::number(k->m_value), text);
+}
+
+void TstMultiModuleView::xrvWahModule()
+{
+    const Family &f = family(QStringLiteral("XRV"));
+    Bench b(f, [&](SimDevice &dev) { SimPanel::setEditBytes(dev, int(f.typeAddress - 0x10000000u), QByteArray(1, '\0')); });
+    b.settle();
+    QCOMPARE(b.view->m_paramAdjust->m_effList.at(0).name, QStringLiteral("WAH"));
+    b.clickBlock(0);
+    b.dev->clearLog();
+
+    // "Wah-Wah": the type byte, then the device's values for it.
+    emit b.view->m_paramAdjust->m_param->m_childLabels.at(4)->clicked();
+    QCOMPARE(b.writes(), QStringList{QStringLiteral("4:10000036 04")});
+    QCOMPARE(b.reads().mid(b.reads().size() - 2),
+             (QStringList{QStringLiteral("4:20000000/86"), QStringLiteral("4:10000000/448")}));
+    QCOMPARE(b.view->m_paramAdjust->childIndexOf(0), 4);
+    const QStringList shown = {"Speed", "Q", "Mix", "Width", "Level", "Sync"};
+    QStringList captions;
+    for (int k = 0; k < 12; ++k)
+        if (!b.view->moduleKnob(0, k)->isHidden())
+            captions << b.view->moduleKnob(0, k)->m_caption;
+    QCOMPARE(captions, shown);
+
+    // Sync on: the switch's own two bytes; the speed moves to its synced default unsent.
+    b.dev->clearLog();
+    KnobComp *speed = b.view->moduleKnob(0, 0);
+    b.view->moduleKnob(0, 6)->setValue(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.anyKnobSettling(), 5000);
+    QCOMPARE(b.writes(), QStringList{QStringLiteral("4:1000004E 01 00")});
+    QCOMPARE(int(speed->m_value), 6);
+    QCOMPARE(speed->m_textFun(speed->m_value), QStringLiteral("1/4"));
+    QCOMPARE(speed->minimum(), 0);
+    QCOMPARE(speed->maximum(), 12);
+    QCOMPARE(speed->m_textFun(12), QStringLiteral("1/16"));
 }
 
 void TstMultiModuleView::bpmSync()
@@ -650,6 +877,12 @@ void TstMultiModuleView::bpmSync()
     b.dev->clearLog();
     QTest::mouseClick(sw, Qt::LeftButton);
     QCOMPARE(b.writes(), QStringList{QStringLiteral("4:%1 00").arg(hex8(0x20000000u + quint32(f.bpmSyncOffset)))});
+
+    // On with both tempos equal: only the switch byte.
+    b.dev->clearLog();
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.anyKnobSettling(), 5000);
+    QCOMPARE(b.writes(), QStringList{QStringLiteral("4:%1 01").arg(hex8(0x20000000u + quint32(f.bpmSyncOffset)))});
 }
 
 void TstMultiModuleView::eqBoxes()
@@ -752,6 +985,8 @@ void TstMultiModuleView::dialFollowsStoredValue_data()
         QTest::newRow(qPrintable(n + "DLY synced to free")) << f.name << "DLY" << 4 << 4 << 6 << 1 << 3 << 0 << 1500 << 100 << 2000 << "1.5";
         QTest::newRow(qPrintable(n + "FX wah free to synced")) << f.name << "FX" << 0 << 0 << 6 << 0 << 50 << 1 << 9 << 0 << 12 << "1/8";
         QTest::newRow(qPrintable(n + "GATE threshold")) << f.name << "GATE" << 0 << 1 << -1 << 0 << 90 << 0 << -60 << -80 << -30 << "-60";
+        if (f.wahModule >= 0)
+            QTest::newRow(qPrintable(n + "WAH free to synced")) << f.name << "WAH" << 4 << 4 << 6 << 0 << 50 << 1 << 11 << 0 << 12 << "1/8T";
     }
 }
 
@@ -767,7 +1002,8 @@ void TstMultiModuleView::dialFollowsStoredValue()
     QFETCH(int, secondSync);
     QFETCH(int, secondValue);
     const Family &f = ::family(family);
-    const int module = moduleName == QLatin1String("MOD")   ? f.modModule
+    const int module = moduleName == QLatin1String("WAH")   ? f.wahModule
+                       : moduleName == QLatin1String("MOD") ? f.modModule
                        : moduleName == QLatin1String("DLY") ? f.dlyModule
                        : moduleName == QLatin1String("FX")  ? f.fxModule
                                                             : f.gateModule;
