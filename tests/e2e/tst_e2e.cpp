@@ -59,12 +59,16 @@ private:
     QString m_display;
     QProcess m_xvfb;
     QProcess m_sim;
+    QProcess m_bystander; // a demo someone left open, holding the demo's usual key
     QByteArray m_simOut;
     QTemporaryDir m_tmp;
 };
 
 void TstE2E::initTestCase()
 {
+    // Every k-torv-sim started here gets a single-instance key of its own, so
+    // a demo left open (the bystander below) cannot stop the tests.
+    qputenv("KTORV_SIM_INSTANCE_KEY", "k-torv-e2e-" + QByteArray::number(QCoreApplication::applicationPid()));
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty())
@@ -88,10 +92,29 @@ void TstE2E::initTestCase()
         const QString why = QString::fromLocal8Bit(m_xvfb.readAll()).trimmed();
         QSKIP(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
     }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KTORV_SIM_INSTANCE_KEY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_bystander.setProcessEnvironment(env);
+    m_bystander.setWorkingDirectory(m_tmp.path());
+    m_bystander.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DE300_55")});
+    QByteArray said;
+    // Its greeting comes once it holds its key.
+    QVERIFY2(waitFor([&] {
+        said += m_bystander.readAllStandardOutput();
+        return said.contains("simulated device") || m_bystander.state() == QProcess::NotRunning;
+    }, 30000) && m_bystander.state() == QProcess::Running, said.constData());
 }
 
 void TstE2E::cleanupTestCase()
 {
+    // Asked to quit, so that its key goes with it.
+    m_bystander.write("quit\n");
+    if (m_bystander.state() != QProcess::NotRunning && !m_bystander.waitForFinished(15000)) {
+        m_bystander.kill();
+        m_bystander.waitForFinished(5000);
+    }
     if (m_sim.state() != QProcess::NotRunning) {
         m_sim.kill();
         m_sim.waitForFinished(5000);
