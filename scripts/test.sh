@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 JOBS=$(nproc)
+# Most tests spend their time waiting on a device's replies and timers, so
+# twice as many run at once as there are cores.
+TEST_JOBS=$((2 * JOBS))
 status=0
 CTEST=(ctest --no-tests=error --output-on-failure)
 
@@ -26,14 +29,21 @@ if [ -z "$tsan_tests" ]; then
 fi
 # shellcheck disable=SC2086
 cmake --build build-tsan -j"$JOBS" --target $tsan_tests
-"${CTEST[@]}" --test-dir build-tsan -L tsan -j"$JOBS" || status=1
+"${CTEST[@]}" --test-dir build-tsan -L tsan -j"$TEST_JOBS" || status=1
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKTORV_SANITIZE=ON -DKTORV_TSAN=OFF \
   -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$JOBS"
-"${CTEST[@]}" --test-dir build-asan -LE no-asan -j"$JOBS" || status=1
+# Only the programs this tree runs: the demos and the end-to-end test are not.
+asan_tests=$(ctest --test-dir build-asan -N -LE no-asan | sed -n 's/^ *Test *#[0-9]*: *//p')
+if [ -z "$asan_tests" ]; then
+  echo "no test runs under AddressSanitizer" >&2
+  exit 1
+fi
+# shellcheck disable=SC2086
+cmake --build build-asan -j"$JOBS" --target $asan_tests
+"${CTEST[@]}" --test-dir build-asan -LE no-asan -j"$TEST_JOBS" || status=1
 
 echo "== tests"
-"${CTEST[@]}" --test-dir build -j"$JOBS" || status=1
+"${CTEST[@]}" --test-dir build -j"$TEST_JOBS" || status=1
 exit $status

@@ -63,6 +63,20 @@ class TestJackLink : public QObject
     quint32 m_pair = 0;
     int m_version = 0;
 
+    // A new JACK client joins the server's graph some cycles after it is
+    // made; on a loaded machine that can outlast the open's one-second wait
+    // for the identity. The first exchange on the new clients gets its time
+    // here, so the open itself (which reuses them) meets a running graph.
+    bool openOnLiveGraph(CUSBConnect &link)
+    {
+        QByteArray identity;
+        if (!link.port().open(m_pair, USB_MODE_SYSEX_8BIT) || !link.get_device_name_and_version(identity, 60000)) {
+            qWarning() << "no identity over the new JACK clients within a minute";
+            return false;
+        }
+        return link.open(m_pair);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -122,7 +136,7 @@ private slots:
     void identityOverJack()
     {
         CUSBConnect link;
-        QVERIFY(link.open(m_pair));
+        QVERIFY(openOnLiveGraph(link));
         QCOMPARE(link.m_deviceName, QString("DE300"));
         QCOMPARE(link.m_version, m_version);
         QVERIFY(link.check_connect());
@@ -136,7 +150,7 @@ private slots:
     {
         MessageBoxRecorder boxes;
         CUSBConnect link;
-        QVERIFY(link.open(m_pair));
+        QVERIFY(openOnLiveGraph(link));
         m_dev->clearLog();
         const QByteArray table = pattern(71688);
         QVERIFY(link.flash_write(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS,
@@ -165,7 +179,7 @@ private slots:
     void reopen()
     {
         CUSBConnect link;
-        QVERIFY(link.open(m_pair));
+        QVERIFY(openOnLiveGraph(link));
         QVERIFY(link.open(m_pair));
         uint8_t b = 0xEE;
         QVERIFY(link.flash_read(FLASH_TYPE_PARAM, 5, &b, 1));

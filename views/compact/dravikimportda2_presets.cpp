@@ -2,6 +2,7 @@
 // into the stored table here is checked: after a failure nothing more is sent.
 
 #include "views/compact/dravikimportda2.h"
+#include "views/common/window/messages.h"
 #include "ui_dravikimportda2.h"
 
 #include "core/cusbconnect.h"
@@ -20,7 +21,6 @@
 #include <cstring>
 
 namespace {
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 const QString kSaved = QStringLiteral("Save presets successfully!");
 
 bool validPreset(int n)
@@ -37,7 +37,7 @@ bool DravikImportDa2::writeAndStore(unsigned int address, const void *data, int 
         KLEM::Sleep(100);
     ok = ok && ViewJobs::selectPreset(*this, m_globData);
     if (!ok) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     PresetChange();
@@ -77,7 +77,7 @@ void DravikImportDa2::onSwapIndex(int a, int b)
     // Writing back a table that was not read would store stale presets.
     if (!m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<uint8_t *>(&m_presetTable),
                                   sizeof m_presetTable)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return;
     }
     // The edited preset keeps its unsaved changes and the selection follows it.

@@ -1,4 +1,5 @@
 #include "views/compact/knobpanelview.h"
+#include "views/common/window/messages.h"
 
 #include "core/cusbconnect.h"
 #include "core/delaycall.h"
@@ -27,7 +28,6 @@
 #include <QTimerEvent>
 
 namespace {
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 const QString kSaved = QStringLiteral("Save presets successfully!");
 constexpr int kLoopbackFirmware = 43;
 constexpr int kPollMs = 500;
@@ -405,7 +405,7 @@ void KnobPanelView::onSaveIndex(int n)
                          reinterpret_cast<const char *>(&m_presetTable.presets[n]), sizeof(KnobPreset))
         || !ViewJobs::commitPresets(*this)
         || !ViewJobs::selectPreset(*this, n, m_editPreset.red, false)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return;
     }
     PresetChange();
@@ -419,7 +419,7 @@ void KnobPanelView::onSwapIndex(int a, int b)
     // The copy may be stale (a restore, a save on the device, a failed first
     // read): swap what the device holds now.
     if (!readTable(m_presetTable)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return;
     }
     const int c = m_presetIndex;
@@ -438,12 +438,12 @@ void KnobPanelView::onSwapIndex(int a, int b)
     if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, recordAddress(0),
                          reinterpret_cast<const char *>(m_presetTable.presets), sizeof m_presetTable.presets)
         || !ViewJobs::commitPresets(*this)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return;
     }
     KLEM::Sleep(100);
     if (!ViewJobs::selectPreset(*this, m_presetIndex, m_editPreset.red, false)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return;
     }
     PresetChange();
@@ -498,7 +498,7 @@ bool KnobPanelView::importCurrentFun(int)
                          reinterpret_cast<const char *>(&m_editPreset), sizeof m_editPreset)
         || !ViewJobs::commitPresets(*this)
         || !ViewJobs::selectPreset(*this, m_presetIndex, m_editPreset.red, false)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     PresetChange();
@@ -511,12 +511,12 @@ bool KnobPanelView::importAllFun(int)
         return false;
     if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<const char *>(&m_presetTable),
                          sizeof m_presetTable)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     m_editPreset = m_presetTable.presets[m_presetIndex];
     if (!ViewJobs::commitPresets(*this) || !ViewJobs::selectPreset(*this, m_presetIndex, m_editPreset.red, false)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     PresetChange();

@@ -4,6 +4,7 @@
 // its commit still goes out, and nothing is reported saved that did not arrive.
 
 #include "views/effectchain/effectchainview.h"
+#include "views/common/window/messages.h"
 
 #include "core/klemutils.h"
 #include "core/klemwait.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 
 namespace {
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 const QString kSaved = QStringLiteral("Save presets successfully!");
 const QString kReadFailed = QStringLiteral("Read presets fail!");
 } // namespace
@@ -30,7 +30,7 @@ bool EffectChainView::jobWrite(uint32_t address, const QByteArray &bytes)
 
 void EffectChainView::failSave()
 {
-    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
 }
 
 bool EffectChainView::commitAndSelect(int n, int waitMs)

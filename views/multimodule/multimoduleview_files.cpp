@@ -1,6 +1,7 @@
 // Raw preset and EQ files of the multi-module windows. Imports land in a
 // temporary and reach the window's copies only once the device took them.
 #include "views/multimodule/multimoduleview.h"
+#include "views/common/window/messages.h"
 
 #include "core/cusbconnect.h"
 #include "core/klemutils.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr int kImportAllWaitMs = 3000;
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 } // namespace
 
 void MultiModuleView::onExportCurrentPreset()
@@ -75,7 +75,7 @@ bool MultiModuleView::importCurrentFun(const QByteArray &record)
     m_editPreset = record;
     SetPresetName(KLEM::u8PToQString(record.constData(), MultiModule::PresetNameLength), unsigned(n));
     if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     updateView();
@@ -107,7 +107,7 @@ bool MultiModuleView::importAllFun(const QByteArray &table)
     }
     KLEM::Sleep(kImportAllWaitMs);
     if (m_sendSelect && !ViewJobs::selectPreset(*this, m_presetIndex)) {
-        m_toast->showMessage(ALERT_ERR, kSaveFailed);
+        m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
     return true;

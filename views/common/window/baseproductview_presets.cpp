@@ -2,6 +2,7 @@
 // the records, the base commits, selects, refreshes and reports.
 
 #include "views/common/window/baseproductview.h"
+#include "views/common/window/messages.h"
 
 #include "core/klemutils.h"
 #include "views/common/window/alerttype.h"
@@ -15,7 +16,6 @@
 #include <climits>
 
 namespace {
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 const QString kSaved = QStringLiteral("Save presets successfully!");
 } // namespace
 
@@ -41,11 +41,11 @@ void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, Q
                     m_presetIndex = previous;
                     SetPresetName(oldName, static_cast<unsigned int>(n));
                     m_showSaveToDevice->refuseSave();
-                    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
                 if (m_sendSelect && !ViewJobs::selectPreset(*this, m_presetIndex)) {
-                    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
                 PresetChange();
@@ -69,17 +69,17 @@ void BaseProductView::InitSwapPreset(const QStringList &names, int /*nameLength*
                     // every list still agrees.
                     m_showSwapDialog->setNameAt(index, text);
                     m_showSwapDialog->setNameAt(destIndex, destText);
-                    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
                 SetPresetName(text, static_cast<unsigned int>(destIndex));
                 SetPresetName(destText, static_cast<unsigned int>(index));
                 if (!ViewJobs::commitPresets(*this)) {
-                    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
                 if (m_sendSelect && !ViewJobs::selectPreset(*this, m_presetIndex)) {
-                    m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
                 m_toast->showMessage(ALERT_CORRECT, kSaved);

@@ -3,6 +3,7 @@
 // question box's modal loop once the user pressed "OK".
 
 #include "views/common/window/baseproductview.h"
+#include "views/common/window/messages.h"
 
 #include "core/cusbconnect.h"
 #include "core/klemutils.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-const QString kImageLost = QStringLiteral("Recovery failure! Configuration file loss!");
-const QString kWriteFailed = QStringLiteral("Failed to write data!");
-const QString kSaveFailed = QStringLiteral("Save presets fail!");
 const QString kReopen = QStringLiteral("Successfully! Please open the software again to read the data");
 
 void postRecover(BaseProductView &view, int value)
@@ -41,7 +39,7 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
         // user's presets: refuse it before anything reaches the device.
         const QByteArray image = ViewJobs::readImage(tag);
         if (size <= 0 || image.size() < size) {
-            m_toast->showMessage(ALERT_ERR, kImageLost);
+            m_toast->showMessage(ALERT_ERR, Messages::ImageLost);
             return;
         }
         const QByteArray table = image.left(size);
@@ -49,7 +47,7 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
         // A current preset outside the chooser has no neighbour to move to.
         const int current = m_presetIndex;
         if (current < 0 || (m_presetCombo && current >= m_presetCombo->count())) {
-            m_toast->showMessage(ALERT_ERR, kSaveFailed);
+            m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
             return;
         }
 
@@ -73,7 +71,7 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
             ok = ViewJobs::selectPreset(*this, m_presetIndex);
 
         if (!ok) {
-            m_toast->showMessage(ALERT_ERR, kSaveFailed);
+            m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         } else {
             // The device takes a while to settle; show it as progress.
             for (int i = 0; i < 100; ++i) {
@@ -99,7 +97,7 @@ void BaseProductView::ResetAll()
         const QByteArray models = ViewJobs::readImage(info.ampIrBin);
         const QByteArray presets = models.isEmpty() ? QByteArray() : ViewJobs::readImage(info.presetBin);
         if (models.isEmpty() || presets.isEmpty()) {
-            m_toast->showMessage(ALERT_ERR, kImageLost);
+            m_toast->showMessage(ALERT_ERR, Messages::ImageLost);
             return;
         }
 
@@ -125,14 +123,14 @@ void BaseProductView::ResetAll()
                     continue;
                 KLEM::Sleep(100);
                 if (!ViewJobs::eraseAndWrite(*this, FLASH_TYPE_DRUM, drum.address, image)) {
-                    m_toast->showMessage(ALERT_ERR, kWriteFailed);
+                    m_toast->showMessage(ALERT_ERR, Messages::WriteFailed);
                     return false;
                 }
             }
 
             KLEM::Sleep(100);
             if (!ViewJobs::eraseAndWrite(*this, FLASH_TYPE_MODEL, MODEL_ADDR_FACTORY, models)) {
-                m_toast->showMessage(ALERT_ERR, kWriteFailed);
+                m_toast->showMessage(ALERT_ERR, Messages::WriteFailed);
                 return false;
             }
 
@@ -140,11 +138,11 @@ void BaseProductView::ResetAll()
             ViewJobs::showProgress(*this);
             if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, presets.constData(),
                                  presets.size())) {
-                m_toast->showMessage(ALERT_ERR, kWriteFailed);
+                m_toast->showMessage(ALERT_ERR, Messages::WriteFailed);
                 return false;
             }
             if (!ViewJobs::commitPresets(*this) || !ViewJobs::selectPreset(*this, m_presetIndex)) {
-                m_toast->showMessage(ALERT_ERR, kSaveFailed);
+                m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                 return false;
             }
             KLEM::AlertMsg(ALERT_CORRECT, kReopen, QStringLiteral("Hint"));
@@ -174,11 +172,11 @@ void BaseProductView::BinFileEraseWrite(const QString &binTag, unsigned int addr
         ViewJobs::showProgress(*this);
         const QByteArray image = ViewJobs::readImage(binTag);
         if (image.isEmpty())
-            m_toast->showMessage(ALERT_ERR, kImageLost);
+            m_toast->showMessage(ALERT_ERR, Messages::ImageLost);
         else if (ViewJobs::eraseAndWrite(*this, FLASH_TYPE_MODEL, address, image))
             KLEM::AlertMsg(ALERT_CORRECT, kReopen, QStringLiteral("Hint"));
         else
-            m_toast->showMessage(ALERT_ERR, kWriteFailed);
+            m_toast->showMessage(ALERT_ERR, Messages::WriteFailed);
         ViewJobs::hideProgress(*this);
     }, QString());
 }
