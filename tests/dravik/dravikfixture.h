@@ -2,17 +2,14 @@
 // A DravikImportDa2 window on a simulated family-3 device, with every
 // question, alert, message box and file dialog answered by the test.
 
-#include "core/cusbconnect.h"
 #include "core/deviceinfo.h"
 #include "core/globpath.h"
 #include "core/klemutils.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_dravik.h"
 #include "support/uirecorder.h"
-#include "support/virtualmidiservice.h"
 #include "views/common/window/toast.h"
 #include "views/compact/dravikimportda2.h"
 
@@ -23,7 +20,6 @@
 #include <QProcess>
 #include <QResource>
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include <memory>
 

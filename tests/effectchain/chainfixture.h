@@ -4,18 +4,15 @@
 // families' numbers here come from the devices' description, not from the
 // program's profiles.
 
-#include "core/cusbconnect.h"
 #include "core/devicecatalog.h"
 #include "core/globpath.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_effectchain.h"
 #include "support/uirecorder.h"
-#include "support/virtualmidiservice.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/toast.h"
 #include "views/effectchain/effectchainview.h"
@@ -26,7 +23,6 @@
 
 #include <QSize>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>

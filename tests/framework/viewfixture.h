@@ -2,16 +2,13 @@
 // An editor window on a simulated device, with every question, alert, message
 // box and file dialog answered by the test and recorded.
 
-#include "core/cusbconnect.h"
 #include "core/deviceinfo.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "core/progressnotify.h"
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/uirecorder.h"
-#include "support/virtualmidiservice.h"
 #include "views/common/window/baseproductview.h"
 #include "views/common/window/showprogressdialog.h"
 #include "views/common/window/toast.h"
@@ -19,7 +16,6 @@
 #include <QEvent>
 #include <QList>
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <memory>
 

@@ -2,17 +2,14 @@
 // A knob-panel window (family 0 or 1) on its simulated device, with every
 // question, message box, colour chooser and file dialog answered by the test.
 
-#include "core/cusbconnect.h"
 #include "core/devicecatalog.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_knobpanel.h"
 #include "support/uirecorder.h"
-#include "support/virtualmidiservice.h"
 #include "views/common/controls/baseknob.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/window/alerts.h"
@@ -21,10 +18,8 @@
 #include "views/compact/zo10.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>

@@ -2,17 +2,14 @@
 // The model-data sender's window on a simulated device of its family, with
 // file dialogs and message boxes answered by the test.
 
-#include "core/cusbconnect.h"
 #include "core/deviceinfo.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simfamily_ze34.h"
 #include "support/uirecorder.h"
-#include "support/virtualmidiservice.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/dialogs/nameinputwidget.h"
@@ -26,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
