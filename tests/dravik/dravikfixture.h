@@ -2,18 +2,15 @@
 // A DravikImportDa2 window on a simulated family-3 device, with every
 // question, alert, message box and file dialog answered by the test.
 
-#include "core/cusbconnect.h"
 #include "core/deviceinfo.h"
 #include "core/globpath.h"
 #include "core/klemutils.h"
-#include "core/midiservice.h"
-#include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
+#include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_dravik.h"
-#include "support/virtualmidiservice.h"
+#include "support/uirecorder.h"
 #include "views/common/window/toast.h"
-#include "views/common/window/uiseams.h"
 #include "views/compact/dravikimportda2.h"
 
 #include <QComboBox>
@@ -23,50 +20,23 @@
 #include <QProcess>
 #include <QResource>
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include <memory>
 
 using SimPanel::DravikRecord;
 
-class DravikFixture
+class DravikFixture : public SimSession, public UiRecorder
 {
 public:
     DravikFixture()
+        : SimSession(QStringLiteral("DRAVIKII_10"), SimFamilies::dravik())
     {
-        setMidiService(&midi);
-        dev = std::make_unique<SimDevice>(midi, QStringLiteral("DRAVIKII_10"), SimFamilies::dravik());
-        link = std::make_unique<CUSBConnect>();
-        opened = link->open(dev->portPair(), true);
-        dev->clearLog();
-
         GLOB_PATH::setFromAppDir(dir.path());
-        KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        UiSeams::setSelectHook([this](const QString &text, const QString &) {
-            questions.append(text);
-            return answer;
-        });
-        UiSeams::setAlertHook([this](AlertType, const QString &text, const QString &) { alerts.append(text); });
-        UiSeams::setOpenFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters.append(filter);
-            return openPath;
-        });
-        UiSeams::setSaveFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters.append(filter);
-            return savePath;
-        });
     }
 
     ~DravikFixture()
     {
         view.reset();
-        UiSeams::clearHooks();
-        boxes.reset();
-        KLEM::setConfigFilePath(QString());
-        link.reset();
-        dev.reset();
-        setMidiService(nullptr);
     }
 
     static DeviceInfo device()
@@ -143,20 +113,7 @@ public:
         m_rccPath.clear();
     }
 
-    VirtualMidiService midi;
-    std::unique_ptr<SimDevice> dev;
-    std::unique_ptr<CUSBConnect> link;
-    bool opened = false;
-    QTemporaryDir dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
     std::unique_ptr<DravikImportDa2> view;
-
-    bool answer = true;
-    QString openPath;
-    QString savePath;
-    QStringList questions;
-    QStringList alerts;
-    QStringList filters;
 
 private:
     QString m_rccPath;

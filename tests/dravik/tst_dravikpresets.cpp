@@ -468,7 +468,7 @@ void TstDravikPresets::factoryPresetsEndOnFirst()
     fx.unregisterImages();
 
     QCOMPARE(fx.questions, QStringList{"Restore all factory Presets?"});
-    QCOMPARE(fx.alerts, QStringList{"Restore Complete!"});
+    QCOMPARE(fx.alertTexts(), QStringList{"Restore Complete!"});
     QCOMPARE(fx.dev->committedPresetTable(), image);
     QCOMPARE(fx.dev->writes(4).value(1).address, 0x00000000u);
     QCOMPARE(fx.dev->selects().last().address, 0xE0000000u);
@@ -493,7 +493,7 @@ void TstDravikPresets::factoryIr()
     fx.unregisterImages();
 
     QCOMPARE(fx.questions, QStringList{"Are you sure you want to Restore all factory IR?"});
-    QCOMPARE(fx.alerts, QStringList{"Successfully! Please open the software again to read the data"});
+    QCOMPARE(fx.alertTexts(), QStringList{"Successfully! Please open the software again to read the data"});
     QVERIFY(!fx.dev->erases(5).isEmpty());
     QCOMPARE(fx.dev->erases(5).first().address, 0x70000000u);
     QCOMPARE(fx.dev->memory(5, 0x70000000u, image.size()), image);

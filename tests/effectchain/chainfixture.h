@@ -4,19 +4,17 @@
 // families' numbers here come from the devices' description, not from the
 // program's profiles.
 
-#include "core/cusbconnect.h"
 #include "core/devicecatalog.h"
 #include "core/globpath.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
+#include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_effectchain.h"
-#include "support/virtualmidiservice.h"
+#include "support/uirecorder.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/toast.h"
-#include "views/common/window/uiseams.h"
 #include "views/effectchain/effectchainview.h"
 #include "views/effectchain/ra40.h"
 #include "views/effectchain/vornmini.h"
@@ -25,7 +23,6 @@
 
 #include <QSize>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -81,41 +78,19 @@ inline QString hex8(quint32 v)
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-class ChainFixture
+class ChainFixture : public SimSession, public UiRecorder
 {
 public:
     // prepareInfo may change the device record the window gets (another model of the family).
     explicit ChainFixture(const ChainFamily &family, const std::function<void(SimDevice &)> &prepare = {},
                           const std::function<void(DeviceInfo &)> &prepareInfo = {})
-        : fam(family)
+        : SimSession(QString::fromLatin1(family.identity), SimFamilies::forFamily(family.code), prepare)
+        , UiRecorder(false)
+        , fam(family)
     {
-        setMidiService(&midi);
         const QString identity = QString::fromLatin1(fam.identity);
-        dev = std::make_unique<SimDevice>(midi, identity, SimFamilies::forFamily(fam.code));
-        if (prepare)
-            prepare(*dev);
-        link = std::make_unique<CUSBConnect>();
-        opened = link->open(dev->portPair(), true);
-
-        KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
         // The amp-model and IR lists make their user-data folders here.
         GLOB_PATH::setFromAppDir(dir.path());
-        UiSeams::setSelectHook([this](const QString &text, const QString &) {
-            questions << text;
-            return answer;
-        });
-        UiSeams::setAlertHook([this](AlertType, const QString &text, const QString &) { alerts << text; });
-        KLEM::setMessageBoxHook([this](const QString &text, const QString &) { messageBoxes << text; });
-        UiSeams::setOpenFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters << filter;
-            return openPath;
-        });
-        UiSeams::setSaveFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters << filter;
-            if (onSaveDialog)
-                onSaveDialog();
-            return savePath;
-        });
 
         DeviceInfo info = KLEM::deviceCatalogRow(KLEM::CompDeviceName(identity.section(QLatin1Char('_'), 0, 0)));
         info.version = identity.section(QLatin1Char('_'), 1).toInt();
@@ -136,13 +111,6 @@ public:
     ~ChainFixture()
     {
         view.reset();
-        UiSeams::clearHooks();
-        KLEM::setColorDialogHook(nullptr);
-        KLEM::setMessageBoxHook(nullptr);
-        KLEM::setConfigFilePath(QString());
-        link.reset();
-        dev.reset();
-        setMidiService(nullptr);
     }
 
     // Waits until the refresh has re-armed sending and the volume knob's one
@@ -208,26 +176,7 @@ public:
 
     QString toastText() const { return view->m_toast->text(); }
     // 1 green, 2 red, 0 neutral, -1 none yet.
-    int toastKind() const
-    {
-        const QString sheet = view->m_toast->styleSheet();
-        if (sheet.contains(QLatin1String("10,160,10")))
-            return 1;
-        if (sheet.contains(QLatin1String("160,10,10")))
-            return 2;
-        if (sheet.contains(QLatin1String("10,10,10")))
-            return 0;
-        return -1;
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
+    int toastKind() const { return toastKindOf(view->m_toast); }
 
     QByteArray readFile(const QString &path) const
     {
@@ -236,21 +185,7 @@ public:
     }
 
     const ChainFamily &fam;
-    VirtualMidiService midi;
-    std::unique_ptr<SimDevice> dev;
-    std::unique_ptr<CUSBConnect> link;
-    bool opened = false;
-    QTemporaryDir dir;
     std::unique_ptr<EffectChainView> view;
     QStringList constructionReads;
     QStringList constructionTraffic;
-
-    bool answer = false;
-    QString openPath;
-    QString savePath;
-    std::function<void()> onSaveDialog;
-    QStringList questions;
-    QStringList alerts;
-    QStringList messageBoxes;
-    QStringList filters;
 };

@@ -431,7 +431,7 @@ void TstRa40VornPro::ra40Help()
     });
     widget<QPushButton>(f, "fennickHelp")->click();
     QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(f.dir.path() + QStringLiteral("/config/pdf/Fennicks.pdf"))});
-    QCOMPARE(f.alerts, QStringList());
+    QCOMPARE(f.alertTexts(), QStringList());
     QCOMPARE(f.messageBoxes, QStringList());
     QCOMPARE(f.toastText(), QString());
     QCOMPARE(f.traffic(), QStringList());

@@ -2,28 +2,24 @@
 // A knob-panel window (family 0 or 1) on its simulated device, with every
 // question, message box, colour chooser and file dialog answered by the test.
 
-#include "core/cusbconnect.h"
 #include "core/devicecatalog.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
+#include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simpanel_knobpanel.h"
-#include "support/virtualmidiservice.h"
+#include "support/uirecorder.h"
 #include "views/common/controls/baseknob.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/toast.h"
-#include "views/common/window/uiseams.h"
 #include "views/compact/vornb.h"
 #include "views/compact/zo10.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -56,37 +52,15 @@ inline QByteArray recordAddressText(int n)
 
 } // namespace KnobPanelTest
 
-class KnobPanelFixture
+class KnobPanelFixture : public SimSession, public UiRecorder
 {
 public:
     // prepare runs on the device before the window opens.
     explicit KnobPanelFixture(int family, int firmware = 43, const std::function<void(SimDevice &)> &prepare = {})
+        : SimSession(KnobPanelTest::identityFor(family, firmware), SimFamilies::forFamily(family), prepare)
+        , UiRecorder(false)
     {
-        setMidiService(&midi);
         const QString identity = KnobPanelTest::identityFor(family, firmware);
-        dev = std::make_unique<SimDevice>(midi, identity, SimFamilies::forFamily(family));
-        if (prepare)
-            prepare(*dev);
-        link = std::make_unique<CUSBConnect>();
-        opened = link->open(dev->portPair(), true);
-        dev->clearLog();
-
-        KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
-        UiSeams::setSelectHook([this](const QString &text, const QString &) {
-            questions.append(text);
-            return answer;
-        });
-        UiSeams::setAlertHook([this](AlertType, const QString &text, const QString &) { alerts.append(text); });
-        KLEM::setMessageBoxHook([this](const QString &text, const QString &) { messageBoxes.append(text); });
-        UiSeams::setOpenFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters.append(filter);
-            return openPath;
-        });
-        UiSeams::setSaveFileHook([this](const QString &, const QString &, const QString &filter) {
-            filters.append(filter);
-            return savePath;
-        });
-
         DeviceInfo info = KLEM::deviceCatalogRow(KLEM::CompDeviceName(identity.section(QLatin1Char('_'), 0, 0)));
         info.version = firmware;
         if (family == 0)
@@ -99,13 +73,6 @@ public:
     ~KnobPanelFixture()
     {
         view.reset();
-        KLEM::setColorDialogHook(nullptr);
-        UiSeams::clearHooks();
-        KLEM::setMessageBoxHook(nullptr);
-        KLEM::setConfigFilePath(QString());
-        link.reset();
-        dev.reset();
-        setMidiService(nullptr);
     }
 
     template<class T>
@@ -142,28 +109,6 @@ public:
                 out.append(r);
         return out;
     }
-    // A file of the given bytes in the test's folder.
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
 
-    VirtualMidiService midi;
-    std::unique_ptr<SimDevice> dev;
-    std::unique_ptr<CUSBConnect> link;
-    bool opened = false;
-    QTemporaryDir dir;
     std::unique_ptr<KnobPanelView> view;
-
-    bool answer = false;
-    QString openPath;
-    QString savePath;
-    QStringList questions;
-    QStringList alerts;
-    QStringList messageBoxes;
-    QStringList filters;
 };

@@ -918,10 +918,7 @@ void SimDevice::fillPlausible()
     global.append(QByteArray(p.globalSize - global.size(), '\0'));
     writeMem(4, kGlobalBase, global);
     auto names = [this](quint32 base, int count, const QString &stem) {
-        QByteArray t;
-        for (int i = 0; i < count; ++i)
-            t.append(fixedName(QStringLiteral("%1 %2").arg(stem).arg(i + 1), kSlotName));
-        writeMem(5, base, t);
+        writeMem(5, base, SimProfile::slotNameTable(stem, count));
     };
     names(kIrNames, p.irSlots, QStringLiteral("IR"));
     names(kAmpNames, p.ampSlots, QStringLiteral("Amp"));

@@ -27,10 +27,7 @@ SimProfile dravik()
         dev.setMemory(4, 0x00000000u, table);
         dev.setMemory(4, 0x10000000u, table.mid(2, 28));
         dev.setMemory(4, 0x20000000u, QByteArray(1, '\0'));
-        QByteArray names;
-        for (int i = 0; i < 20; ++i)
-            names += QStringLiteral("Cab %1").arg(i + 1).toUtf8().leftJustified(14, '\0');
-        dev.setMemory(5, 0x80000000u, names);
+        dev.setMemory(5, 0x80000000u, SimProfile::slotNameTable(QStringLiteral("Cab"), 20));
     };
     return p;
 }

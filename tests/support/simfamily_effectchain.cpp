@@ -55,17 +55,6 @@ QByteArray chainRecord(const ChainDevice &d, int n)
     return r;
 }
 
-QByteArray slotNames(int count, const QString &stem)
-{
-    QByteArray t;
-    for (int i = 0; i < count; ++i) {
-        QByteArray name = QStringLiteral("%1 %2").arg(stem).arg(i + 1).toUtf8().left(13);
-        name.append(QByteArray(14 - name.size(), '\0'));
-        t.append(name);
-    }
-    return t;
-}
-
 SimProfile effectChain(const ChainDevice &d)
 {
     SimProfile p;
@@ -88,8 +77,8 @@ SimProfile effectChain(const ChainDevice &d)
         dev.setMemory(4, SimPanel::kEdit, table.left(d.record));
         dev.setMemory(4, SimPanel::kStatus, d.statusBlock ? d.statusBlock(d.status) : QByteArray(d.status, '\0'));
         dev.setMemory(4, SimPanel::kLoopback, QByteArray(1, '\0'));
-        dev.setMemory(5, 0x80000000u, slotNames(d.slotCount, QStringLiteral("IR")));
-        dev.setMemory(5, 0x90000000u, slotNames(d.slotCount, QStringLiteral("Amp")));
+        dev.setMemory(5, 0x80000000u, SimProfile::slotNameTable(QStringLiteral("IR"), d.slotCount));
+        dev.setMemory(5, 0x90000000u, SimProfile::slotNameTable(QStringLiteral("Amp"), d.slotCount));
         SimPanel::setTunerSettings(dev, 0, 30);
         SimPanel::setTunerEntry(dev, SimPanel::TunerEntry::Immediately);
     };

@@ -175,17 +175,6 @@ QByteArray globalBlock(const Family &f)
     return g;
 }
 
-QByteArray slotNames(const QString &stem, int count)
-{
-    QByteArray t;
-    for (int i = 0; i < count; ++i) {
-        QByteArray name = QStringLiteral("%1 %2").arg(stem).arg(i + 1).toUtf8().left(13);
-        name.append(QByteArray(14 - name.size(), '\0'));
-        t.append(name);
-    }
-    return t;
-}
-
 SimProfile profileOf(const Family &f)
 {
     SimProfile p;
@@ -211,9 +200,9 @@ SimProfile profileOf(const Family &f)
         dev.setMemory(4, 0x00000000, table);
         dev.setMemory(4, 0x10000000, record(f, 0));
         dev.setMemory(4, 0x20000000, globalBlock(f));
-        dev.setMemory(5, 0x80000000, slotNames(QStringLiteral("IR"), 100));
-        dev.setMemory(5, 0x90000000, slotNames(QStringLiteral("Amp"), 120));
-        dev.setMemory(5, 0xA0000000, slotNames(QStringLiteral("DS"), 40));
+        dev.setMemory(5, 0x80000000, SimProfile::slotNameTable(QStringLiteral("IR"), 100));
+        dev.setMemory(5, 0x90000000, SimProfile::slotNameTable(QStringLiteral("Amp"), 120));
+        dev.setMemory(5, 0xA0000000, SimProfile::slotNameTable(QStringLiteral("DS"), 40));
     };
     // A new type comes with its own knob values.
     p.onWrite = [f](SimDevice &dev, int space, quint32 address, const QByteArray &data) -> int {

@@ -9,6 +9,17 @@ QList<SimRegion> SimProfile::standardEraseRegions()
     };
 }
 
+QByteArray SimProfile::slotNameTable(const QString &stem, int count)
+{
+    QByteArray t;
+    for (int i = 0; i < count; ++i) {
+        QByteArray name = QStringLiteral("%1 %2").arg(stem).arg(i + 1).toUtf8().left(13);
+        name.append(QByteArray(14 - name.size(), '\0'));
+        t.append(name);
+    }
+    return t;
+}
+
 SimProfile SimProfile::generic()
 {
     SimProfile p;

@@ -72,6 +72,10 @@ struct SimProfile
     // image, the drum-sound bank and the game ROM.
     static QList<SimRegion> standardEraseRegions();
 
+    // A space-5 slot-name table: "<stem> 1", "<stem> 2", ... in 14-byte
+    // entries, each name cut to 13 bytes so it stays zero-terminated.
+    static QByteArray slotNameTable(const QString &stem, int count);
+
     // A large generic device: 160 presets of 448 bytes plus an 8-byte trailer
     // (a 71,688-byte table), 448-byte edit buffer, 86-byte global block with
     // the current preset at byte 0, 160 preset names, 100 IR, 120 amp and 40 DS

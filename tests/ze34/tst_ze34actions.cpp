@@ -221,8 +221,8 @@ void TstZe34Actions::exportRightAfterOpening()
     KLEM::writeConfig(QStringLiteral("/Config/EXPORT_CFG"), QStringLiteral("/somewhere/"));
     const QByteArray file = f.exported(names(amp).exportButton);
     QCOMPARE(file, QByteArray("DA2", 4) + QByteArray(56, '\0'));
-    QCOMPARE(f.dialogs.last(), (QStringList{QStringLiteral("Exporting configuration"), QStringLiteral("/somewhere/"),
-                                            QStringLiteral("da2Data(*.da2Data)")}));
+    QCOMPARE(f.dialogs.last(), (UiDialogCall{QStringLiteral("Exporting configuration"), QStringLiteral("/somewhere/"),
+                                             QStringLiteral("da2Data(*.da2Data)")}));
     QCOMPARE(f.toastText(), QStringLiteral("Export successfully!"));
     QCOMPARE(f.dev->operations(), QStringList());
 }
@@ -339,8 +339,8 @@ void TstZe34Actions::fileDialogs()
 
     f.openPath.clear(); // cancelled
     f.click(buttonName);
-    QCOMPARE(f.dialogs.last(), (QStringList{QStringLiteral("Open %1 File").arg(kind), QStringLiteral("/last/folder/"),
-                                            QStringLiteral("*.%1").arg(kind)}));
+    QCOMPARE(f.dialogs.last(), (UiDialogCall{QStringLiteral("Open %1 File").arg(kind), QStringLiteral("/last/folder/"),
+                                             QStringLiteral("*.%1").arg(kind)}));
     QCOMPARE(f.exported(QStringLiteral("btn_export")) + f.exported(QStringLiteral("btn_export_2")), before);
     const QString selectButton = QString(buttonName).replace(QLatin1String("import"), QLatin1String("select_da2"));
     QCOMPARE(f.button(selectButton)->text(), QStringLiteral("选择DA2数据"));

@@ -2,22 +2,19 @@
 // The model-data sender's window on a simulated device of its family, with
 // file dialogs and message boxes answered by the test.
 
-#include "core/cusbconnect.h"
-#include "framework/viewfixture.h"
 #include "core/deviceinfo.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
-#include "core/midiservice.h"
 #include "support/simdevice.h"
+#include "support/simsession.h"
 #include "support/simfamilies.h"
 #include "support/simfamily_ze34.h"
-#include "support/virtualmidiservice.h"
+#include "support/uirecorder.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/dialogs/nameinputwidget.h"
 #include "views/common/window/maskwidget.h"
 #include "views/common/window/toast.h"
-#include "views/common/window/uiseams.h"
 #include "views/compact/ze34.h"
 
 #include <QComboBox>
@@ -26,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -93,28 +89,12 @@ inline QByteArray modelHeader(const QByteArray &tag, const QByteArray &name, qui
 
 } // namespace Ze34Test
 
-class Ze34Fixture
+class Ze34Fixture : public SimSession, public UiRecorder
 {
 public:
     Ze34Fixture()
+        : SimSession(QStringLiteral("TU-01_10"), SimFamilies::ze34())
     {
-        setMidiService(&midi);
-        dev = std::make_unique<SimDevice>(midi, QStringLiteral("TU-01_10"), SimFamilies::ze34());
-        link = std::make_unique<CUSBConnect>();
-        opened = link->open(dev->portPair(), true);
-        dev->clearLog();
-
-        KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
-        KLEM::setMessageBoxHook([this](const QString &text, const QString &) { messageBoxes.append(text); });
-        UiSeams::setOpenFileHook([this](const QString &caption, const QString &folder, const QString &filter) {
-            dialogs.append(QStringList{caption, folder, filter});
-            return openPath;
-        });
-        UiSeams::setSaveFileHook([this](const QString &caption, const QString &folder, const QString &filter) {
-            dialogs.append(QStringList{caption, folder, filter});
-            return savePath;
-        });
-
         DeviceInfo info;
         info.type = 2;
         info.displayName = QStringLiteral("ZE34");
@@ -127,12 +107,6 @@ public:
     ~Ze34Fixture()
     {
         view.reset();
-        UiSeams::clearHooks();
-        KLEM::setMessageBoxHook(nullptr);
-        KLEM::setConfigFilePath(QString());
-        link.reset();
-        dev.reset();
-        setMidiService(nullptr);
     }
 
     template <class T>
@@ -186,19 +160,9 @@ public:
 
     QString toastText() const { return view->m_toast->text(); }
     // 1 green, 2 red, 0 neutral, -1 none shown yet.
-    int toastKind() const { return ViewFixture::toastKindOf(view->m_toast); }
+    int toastKind() const { return toastKindOf(view->m_toast); }
 
-    VirtualMidiService midi;
-    std::unique_ptr<SimDevice> dev;
-    std::unique_ptr<CUSBConnect> link;
-    bool opened = false;
-    QTemporaryDir dir;
     std::unique_ptr<ZE34> view;
-
-    QString openPath;
-    QString savePath;
-    QList<QStringList> dialogs;
-    QStringList messageBoxes;
 
 private:
     int m_exports = 0;
