@@ -4,6 +4,7 @@
 // (0.5 ms reply latency, 1 MB/s on the wire), beside the model's lower bound.
 //
 //   link_bench [--quick]
+#include "bench/linkmodel.h"
 #include "core/cmiditranfer.h"
 #include "core/cusbconnect.h"
 #include "support/simdevice.h"
@@ -74,34 +75,6 @@ CodecFigures codec(unsigned packet, int rounds)
     return {frame, decode, mem};
 }
 
-// Bytes on the wire of one framed packet of n bytes.
-double wire(uint32_t n)
-{
-    return double(CMIDITranfer::packedSize(n) + 2);
-}
-
-// The model's own lower bound: per exchange the latency plus the request and
-// reply bytes at the wire rate.
-double boundWrite(uint32_t length, double latency, double rate)
-{
-    double s = 0;
-    for (uint32_t off = 0; off < length; off += 1024) {
-        const uint32_t n = std::min<uint32_t>(1024, length - off);
-        s += latency + (wire(n + 15) + wire(8)) / rate;
-    }
-    return s;
-}
-
-double boundRead(uint32_t length, double latency, double rate)
-{
-    double s = 0;
-    for (uint32_t off = 0; off < length; off += CUSBConnect::FLASH_READ_BLOCK) {
-        const uint32_t n = std::min<uint32_t>(CUSBConnect::FLASH_READ_BLOCK, length - off);
-        s += latency + (wire(15) + wire(n + 15)) / rate;
-    }
-    return s;
-}
-
 struct TransferFigures
 {
     double write, read;
@@ -160,7 +133,7 @@ int main(int argc, char **argv)
     }
 
     const uint32_t length = 71688;
-    const double bw = boundWrite(length, 0.5e-3, 1e6), br = boundRead(length, 0.5e-3, 1e6);
+    const double bw = LinkModel::boundWrite(length, 0.5e-3, 1e6), br = LinkModel::boundRead(length, 0.5e-3, 1e6);
     std::printf("\n71,688-byte table through CUSBConnect (best of %d), ms\n", quick ? 1 : 3);
     std::printf("%-34s %10s %10s\n", "device", "write", "read");
     const TransferFigures instant = transfer(false, quick ? 1 : 3);

@@ -13,6 +13,7 @@
 // machine stretches the wall time.
 //
 //   multimodule_bench [--quick]
+#include "bench/linkmodel.h"
 #include "core/cmiditranfer.h"
 #include "core/cusbconnect.h"
 #include "core/midiservice.h"
@@ -48,23 +49,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// Bytes on the wire of one framed packet of n bytes.
-double wire(uint32_t n)
-{
-    return double(CMIDITranfer::packedSize(n) + 2);
-}
-
-// The model's lower bound for a read: per block the latency, the request and the reply.
-double boundRead(uint32_t length, double latency, double rate)
-{
-    double s = 0;
-    for (uint32_t off = 0; off < length; off += CUSBConnect::FLASH_READ_BLOCK) {
-        const uint32_t n = std::min<uint32_t>(CUSBConnect::FLASH_READ_BLOCK, length - off);
-        s += latency + (wire(15) + wire(n + 15)) / rate;
-    }
-    return s;
 }
 
 struct Family
@@ -175,7 +159,7 @@ int main(int argc, char **argv)
         }
         delete view;
         UiSeams::clearHooks();
-        const double bound = boundRead(71688, 0.5e-3, 1e6);
+        const double bound = LinkModel::boundRead(71688, 0.5e-3, 1e6);
         std::printf("XRV export all, 71,688-byte read (median of %d)\n", runs);
         std::printf("  modelled device         %8.1f ms   (min %.1f)\n", median(exportSecs) * 1e3,
                     *std::min_element(exportSecs.begin(), exportSecs.end()) * 1e3);
