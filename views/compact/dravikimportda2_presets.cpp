@@ -21,7 +21,6 @@
 #include <cstring>
 
 namespace {
-const QString kSaved = QStringLiteral("Save presets successfully!");
 
 bool validPreset(int n)
 {
@@ -67,7 +66,7 @@ void DravikImportDa2::onSaveIndex(int n)
     m_globData = quint8(n);
     m_presetTable.presets[n] = m_editPreset;
     if (writeAndStore(Dravik::presetAddress(n), &m_presetTable.presets[n], Dravik::RECORD_SIZE, false))
-        m_toast->showMessage(ALERT_CORRECT, kSaved);
+        m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 void DravikImportDa2::onSwapIndex(int a, int b)
@@ -96,7 +95,7 @@ void DravikImportDa2::onSwapIndex(int a, int b)
 
     // The head stays as the device has it.
     if (writeAndStore(Dravik::presetAddress(0), m_presetTable.presets, Dravik::PRESETS * Dravik::RECORD_SIZE, true))
-        m_toast->showMessage(ALERT_CORRECT, kSaved);
+        m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 void DravikImportDa2::onExportCurrentPreset()

@@ -28,7 +28,6 @@
 #include <QTimerEvent>
 
 namespace {
-const QString kSaved = QStringLiteral("Save presets successfully!");
 constexpr int kLoopbackFirmware = 43;
 constexpr int kPollMs = 500;
 constexpr int kRearmMs = 100;
@@ -409,7 +408,7 @@ void KnobPanelView::onSaveIndex(int n)
         return;
     }
     PresetChange();
-    m_toast->showMessage(ALERT_CORRECT, kSaved);
+    m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 void KnobPanelView::onSwapIndex(int a, int b)
@@ -447,7 +446,7 @@ void KnobPanelView::onSwapIndex(int a, int b)
         return;
     }
     PresetChange();
-    m_toast->showMessage(ALERT_CORRECT, kSaved);
+    m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 void KnobPanelView::onResetIr()

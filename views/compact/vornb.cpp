@@ -3,7 +3,7 @@
 #include "ui_vornb.h"
 
 namespace {
-const KnobPanelProfile kProfile = {
+const KnobPanelProfile kVornBProfile = {
     {"knob_noiseGate", "knob_attack", "knob_sustain", "knob_ampType", "knob_gain", "knob_treble", "knob_middle",
      "knob_bass", "knob_volum", "knob_modFX2", "knob_modFX1", "knob_spaceMix", "knob_spaceTime", "knob_irCab"},
     {"NOISE\nGATE", "ATTACK", "SUSTAIN", "TYPE", "GAIN", "TREBLE", "MIDDLE", "BASS", "VOLUME", "MOD\nFX2",
@@ -24,7 +24,7 @@ const KnobPanelProfile kProfile = {
 } // namespace
 
 VornB::VornB(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : KnobPanelView(link, info, parent, flags, kProfile)
+    : KnobPanelView(link, info, parent, flags, kVornBProfile)
 {
     Ui::VornB form;
     form.setupUi(this);

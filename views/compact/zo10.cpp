@@ -3,7 +3,7 @@
 #include "ui_zo10.h"
 
 namespace {
-const KnobPanelProfile kProfile = {
+const KnobPanelProfile kZo10Profile = {
     {"knob_noiseGate", "knob_ampType", "knob_gain", "knob_treble", "knob_middle", "knob_bass", "knob_volum",
      "knob_modLevel", "knob_modSpeed", "knob_dlyMix", "knob_dlyTime", "knob_rvbDecay", "knob_rvbMix", "knob_irCab"},
     {"NOISE\nGATE", "AMP\nTYPE", "GAIN", "TREBLE", "MIDDLE", "BASS", "VOLUME", "MOD\nFX", "MOD\nSPEED", "DLY\nMIX",
@@ -24,7 +24,7 @@ const KnobPanelProfile kProfile = {
 } // namespace
 
 ZO10::ZO10(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : KnobPanelView(link, info, parent, flags, kProfile)
+    : KnobPanelView(link, info, parent, flags, kZo10Profile)
 {
     Ui::Zo10 form;
     form.setupUi(this);

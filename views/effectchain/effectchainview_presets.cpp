@@ -19,7 +19,6 @@
 #include <QLabel>
 
 namespace {
-const QString kSaved = QStringLiteral("Save presets successfully!");
 const QString kReadFailed = QStringLiteral("Read presets fail!");
 } // namespace
 
@@ -82,7 +81,7 @@ void EffectChainView::onSaveIndex(int n)
         return;
     }
     if (commitAndSelect(n, 0))
-        m_toast->showMessage(ALERT_CORRECT, kSaved);
+        m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 void EffectChainView::onSwapIndex(int a, int b)
@@ -117,7 +116,7 @@ void EffectChainView::onSwapIndex(int a, int b)
     }
     m_presetIndex = next;
     if (commitAndSelect(next, m_profile.swapWaitMs))
-        m_toast->showMessage(ALERT_CORRECT, kSaved);
+        m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
 }
 
 // ---------------------------------------------------------------- files

@@ -9,22 +9,22 @@ namespace {
 
 // The same chain as the six-block catalogue, but this device names its
 // Phaser's knobs after what they do and its slots by their bare names.
-const std::array<CatalogueType, 7> kPhaserNamedModTypes = [] {
+const std::array<CatalogueType, 7> kRa40PhaserNamedModTypes = [] {
     std::array<CatalogueType, 7> types{};
     std::copy_n(EffectCatalogue::kModTypes, types.size(), types.begin());
     types[1] = {"Phaser", {"Speed", "MidCut", "Reso", "Fb"}};
     return types;
 }();
 
-const std::array<CatalogueBlock, 6> kBlocks = [] {
+const std::array<CatalogueBlock, 6> kRa40Blocks = [] {
     std::array<CatalogueBlock, 6> blocks{};
     std::copy_n(EffectCatalogue::kSixBlocks, blocks.size(), blocks.begin());
-    blocks[2].types = kPhaserNamedModTypes.data();
-    blocks[2].typeCount = int(kPhaserNamedModTypes.size());
+    blocks[2].types = kRa40PhaserNamedModTypes.data();
+    blocks[2].typeCount = int(kRa40PhaserNamedModTypes.size());
     return blocks;
 }();
 
-const RestoreButton kRestores[] = {
+const RestoreButton kRa40Restores[] = {
     {"m_btnResetFactory40", RestoreKind::Presets, nullptr, 3680, "Restore 1-40 factory Presets?"},
     {"m_btnResetIrFennick", RestoreKind::AmpIr, "kxql40", 0,
      "Are you sure you want to Restore all Fennicks Amp and IR?"},
@@ -32,7 +32,7 @@ const RestoreButton kRestores[] = {
     {"m_btnResetFactory40Fennick", RestoreKind::Presets, "kxql40bp", 3680, "Restore 1-40 Fennicks Presets?"},
 };
 
-constexpr EffectChainProfile kProfile = {
+constexpr EffectChainProfile kRa40Profile = {
     /*familyCode*/ 4,
     /*presetCount*/ 80,
     PresetCaptions::Numbered,
@@ -46,7 +46,7 @@ constexpr EffectChainProfile kProfile = {
     /*bypassOffset*/ -1,
     /*blockChooserDuringRefresh*/ false,
     LoopbackRead::Last,
-    kBlocks.data(),
+    kRa40Blocks.data(),
     /*slotCount*/ 20,
     SlotTypeNames::Bare,
     "Vol",
@@ -65,19 +65,19 @@ constexpr EffectChainProfile kProfile = {
     /*typeChangeWaitMs*/ 100,
     /*swapWaitMs*/ 100,
     /*refreshNeedsSending*/ false,
-    kRestores,
-    int(std::size(kRestores)),
+    kRa40Restores,
+    int(std::size(kRa40Restores)),
     {"group_resetTone", "NOKBAR", 591},
     {"fennickHelp", "Fennicks.pdf"},
 };
 
-static_assert(kProfile.tableSize() == 7370, "80 records of 92 bytes and the trailer");
-static_assert(kProfile.layout().params + 72 == 92, "the 36 knob values end the record");
+static_assert(kRa40Profile.tableSize() == 7370, "80 records of 92 bytes and the trailer");
+static_assert(kRa40Profile.layout().params + 72 == 92, "the 36 knob values end the record");
 
 } // namespace
 
 RA40::RA40(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    : EffectChainView(kRa40Profile, link, std::move(info), parent, flags)
     , ui(new Ui::RA40)
 {
     ui->setupUi(this);

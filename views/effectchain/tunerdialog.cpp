@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kPollMs = 50;
+constexpr int kTunerPollMs = 50;
 constexpr int kIdlePollsBeforeClose = 4; // the fifth idle poll closes
 constexpr int kInTuneLow = 118;
 constexpr int kInTuneHigh = 136;
@@ -46,7 +46,7 @@ ToneTurningDialog::ToneTurningDialog(CUSBConnect *link, QWidget *parent, int swi
     m_bypassSwitch->setGeometry(300, 660, 100, 50);
 
     writeField(TUNER_ON, 1);
-    m_pollTimer->start(kPollMs);
+    m_pollTimer->start(kTunerPollMs);
 
     connect(m_referenceBox, &QSpinBox::valueChanged, this, &ToneTurningDialog::onReferenceChanged);
     connect(m_volumeBox, &QSpinBox::valueChanged, this, &ToneTurningDialog::onBypassVolumeChanged);

@@ -3,7 +3,7 @@
 #include "ui_vornmini.h"
 
 namespace {
-constexpr EffectChainProfile kProfile = {
+constexpr EffectChainProfile kVornMiniProfile = {
     /*familyCode*/ 5,
     /*presetCount*/ 21,
     PresetCaptions::BankLetter,
@@ -37,13 +37,13 @@ constexpr EffectChainProfile kProfile = {
     /*swapWaitMs*/ 100,
 };
 
-static_assert(kProfile.layout().params + 72 == kProfile.recordSize, "no colour after the knobs");
-static_assert(kProfile.tableSize() == 1942, "21 records of 92 bytes and the trailer");
+static_assert(kVornMiniProfile.layout().params + 72 == kVornMiniProfile.recordSize, "no colour after the knobs");
+static_assert(kVornMiniProfile.tableSize() == 1942, "21 records of 92 bytes and the trailer");
 
 } // namespace
 
 VornMini::VornMini(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    : EffectChainView(kVornMiniProfile, link, std::move(info), parent, flags)
     , ui(new Ui::VornMini)
 {
     ui->setupUi(this);

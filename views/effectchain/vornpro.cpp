@@ -7,7 +7,7 @@
 
 namespace {
 
-const CatalogueType kFxTypes[] = {
+const CatalogueType kVornProFxTypes[] = {
     {"AI Gate", {"Gate"}},
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
     {"F Compress", {"Ratio", "Thd", "Attack", "Tone", "Level", "Blend"}},
@@ -16,7 +16,7 @@ const CatalogueType kFxTypes[] = {
     {"Boost OD", {"Gate", "Gain", "Grit", "Level"}},
 };
 
-const CatalogueType kExtTypes[] = {
+const CatalogueType kVornProExtTypes[] = {
     {"VOL", {"VOL"}},
     {"X-Wah", {"POS"}},
     {"Funk-Wah", {"POS"}},
@@ -24,26 +24,26 @@ const CatalogueType kExtTypes[] = {
     {"Cry-Wah", {"POS"}},
 };
 
-constexpr int kExtBlock = 6;
+constexpr int kVornProExtBlock = 6;
 
 // The six-block chain with other drives, two more modulations and the
 // expression block at the end.
-const std::array<CatalogueBlock, 7> kBlocks = [] {
+const std::array<CatalogueBlock, 7> kVornProBlocks = [] {
     std::array<CatalogueBlock, 7> blocks{};
     std::copy_n(EffectCatalogue::kSixBlocks, 6, blocks.begin());
-    blocks[0].types = kFxTypes;
-    blocks[0].typeCount = int(std::size(kFxTypes));
+    blocks[0].types = kVornProFxTypes;
+    blocks[0].typeCount = int(std::size(kVornProFxTypes));
     blocks[2].typeCount = int(std::size(EffectCatalogue::kModTypes));
-    blocks[kExtBlock] = {"EXT", 0xC51162, SlotSource::Fixed, kExtTypes, int(std::size(kExtTypes)), nullptr, 0};
+    blocks[kVornProExtBlock] = {"EXT", 0xC51162, SlotSource::Fixed, kVornProExtTypes, int(std::size(kVornProExtTypes)), nullptr, 0};
     return blocks;
 }();
 
-const RestoreButton kRestores[] = {
+const RestoreButton kVornProRestores[] = {
     {"m_btnResetFactory40", RestoreKind::Presets, nullptr, 7668, "Reset 1~18 Bank To Factory Presets?"},
 };
 
 // In the order a refresh sets them.
-const ProfileField kFields[] = {
+const ProfileField kVornProFields[] = {
     {"cb_auto_rec", FieldControl::Combo, FieldHome::Status, 9, 1, nullptr},
     {"drum_sync", FieldControl::Combo, FieldHome::Status, 17, 1, nullptr},
     {"cb_pos", FieldControl::Combo, FieldHome::Status, 8, 1, nullptr},
@@ -56,7 +56,7 @@ const ProfileField kFields[] = {
     {"knob_glob_musicol", FieldControl::Knob, FieldHome::Status, 2, 1, "Music Vol"},
 };
 
-constexpr EffectChainProfile kProfile = {
+constexpr EffectChainProfile kVornProProfile = {
     /*familyCode*/ 8,
     /*presetCount*/ 120,
     PresetCaptions::BankLetter,
@@ -70,7 +70,7 @@ constexpr EffectChainProfile kProfile = {
     /*bypassOffset*/ -1,
     /*blockChooserDuringRefresh*/ false,
     LoopbackRead::Last,
-    kBlocks.data(),
+    kVornProBlocks.data(),
     /*slotCount*/ 60,
     SlotTypeNames::Bare,
     "Lv",
@@ -89,24 +89,24 @@ constexpr EffectChainProfile kProfile = {
     /*typeChangeWaitMs*/ 0,
     /*swapWaitMs*/ 100,
     /*refreshNeedsSending*/ true,
-    kRestores,
-    int(std::size(kRestores)),
+    kVornProRestores,
+    int(std::size(kVornProRestores)),
     {nullptr, nullptr, 0},
     {nullptr, nullptr},
-    kFields,
-    int(std::size(kFields)),
+    kVornProFields,
+    int(std::size(kVornProFields)),
     "ext_scope",
-    kExtBlock,
+    kVornProExtBlock,
 };
 
-static_assert(kProfile.tableSize() == 17050, "120 records of 142 bytes and the trailer");
-static_assert(kProfile.layout().params == 24 && kProfile.layout().params + 84 == 108,
+static_assert(kVornProProfile.tableSize() == 17050, "120 records of 142 bytes and the trailer");
+static_assert(kVornProProfile.layout().params == 24 && kVornProProfile.layout().params + 84 == 108,
               "the 42 knob values lie between the reserved bytes 23 and 108");
 
 } // namespace
 
 VornPro::VornPro(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    : EffectChainView(kVornProProfile, link, std::move(info), parent, flags)
     , ui(new Ui::VornPro)
 {
     ui->setupUi(this);

@@ -3,7 +3,7 @@
 #include "ui_zu1.h"
 
 namespace {
-constexpr EffectChainProfile kProfile = {
+constexpr EffectChainProfile kZu1Profile = {
     /*familyCode*/ 6,
     /*presetCount*/ 36,
     PresetCaptions::BankLetter,
@@ -37,14 +37,14 @@ constexpr EffectChainProfile kProfile = {
     /*swapWaitMs*/ 100,
 };
 
-static_assert(kProfile.layout().params == 20 && kProfile.colorOffset == 20 + 72,
+static_assert(kZu1Profile.layout().params == 20 && kZu1Profile.colorOffset == 20 + 72,
               "the colour follows the 36 knob values");
-static_assert(kProfile.tableSize() == 3466, "36 records of 96 bytes and the trailer");
+static_assert(kZu1Profile.tableSize() == 3466, "36 records of 96 bytes and the trailer");
 
 } // namespace
 
 ZU1::ZU1(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kProfile, link, std::move(info), parent, flags)
+    : EffectChainView(kZu1Profile, link, std::move(info), parent, flags)
     , ui(new Ui::FerrowPro)
 {
     ui->setupUi(this);

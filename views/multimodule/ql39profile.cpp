@@ -5,7 +5,7 @@ namespace {
 
 using ModuleCatalogue::ModuleId;
 
-constexpr Field kFields[] = {
+constexpr Field kQl39Fields[] = {
     {"knob_drum_vol", Region::Global, 24, 2, true, Role::Plain, "Vol", 0, 100},
     {"sp_bpm", Region::Global, 26, 2, true, Role::DrumBpm, nullptr, 0, 0},
     {"switch_drum_sync", Region::Global, 31, 1, false, Role::BpmSync, nullptr, 0, 0},
@@ -21,10 +21,10 @@ constexpr Field kFields[] = {
     {"cb_drum_sync", Region::Global, 20, 1, false, Role::Plain, nullptr, 0, 0},
 };
 
-constexpr ModuleId kModules[] = {ModuleId::Fx,  ModuleId::Gate, ModuleId::Ds,  ModuleId::Amp, ModuleId::Cab,
+constexpr ModuleId kQl39Modules[] = {ModuleId::Fx,  ModuleId::Gate, ModuleId::Ds,  ModuleId::Amp, ModuleId::Cab,
                                  ModuleId::Eq,  ModuleId::Mod,  ModuleId::Dly, ModuleId::Rev, ModuleId::Vol};
 
-constexpr Profile kProfile{
+constexpr Profile kQl39Profile{
     "QL39",
     150,
     412,
@@ -35,10 +35,10 @@ constexpr Profile kProfile{
     60,
     1,
     32,
-    kFields,
-    int(sizeof kFields / sizeof kFields[0]),
-    kModules,
-    int(sizeof kModules / sizeof kModules[0]),
+    kQl39Fields,
+    int(sizeof kQl39Fields / sizeof kQl39Fields[0]),
+    kQl39Modules,
+    int(sizeof kQl39Modules / sizeof kQl39Modules[0]),
     false,
     "39ql(*.39ql)",
     "a39ql(*.a39ql)",
@@ -46,15 +46,15 @@ constexpr Profile kProfile{
     80,
 };
 
-static_assert(kProfile.tableSize() == 61808, "QL39 preset table");
-static_assert(kProfile.valueAt(9, 11) + 2 <= 300, "knob values end before the unused tail");
-static_assert(kProfile.moduleIndex(ModuleId::Mod) == 6 && kProfile.moduleIndex(ModuleId::Dly) == 7, "module indexes");
+static_assert(kQl39Profile.tableSize() == 61808, "QL39 preset table");
+static_assert(kQl39Profile.valueAt(9, 11) + 2 <= 300, "knob values end before the unused tail");
+static_assert(kQl39Profile.moduleIndex(ModuleId::Mod) == 6 && kQl39Profile.moduleIndex(ModuleId::Dly) == 7, "module indexes");
 
 } // namespace
 
 const Profile &ql39Profile()
 {
-    return kProfile;
+    return kQl39Profile;
 }
 
 } // namespace MultiModule

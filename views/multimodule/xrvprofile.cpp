@@ -6,7 +6,7 @@ namespace {
 using ModuleCatalogue::ModuleId;
 
 // Refresh order: drum, preset level, pedals, routing, looper.
-constexpr Field kFields[] = {
+constexpr Field kXrvFields[] = {
     {"knob_drum_vol", Region::Global, 14, 2, true, Role::Plain, "Vol", 0, 100},
     {"sp_bpm", Region::Global, 16, 2, true, Role::DrumBpm, nullptr, 0, 0},
     {"switch_drum_sync", Region::Global, 21, 1, false, Role::BpmSync, nullptr, 0, 0},
@@ -32,11 +32,11 @@ constexpr Field kFields[] = {
     {"cb_drum_sync", Region::Global, 10, 1, false, Role::Plain, nullptr, 0, 0},
 };
 
-constexpr ModuleId kModules[] = {ModuleId::Wah, ModuleId::Fx,  ModuleId::Gate, ModuleId::Ds,
+constexpr ModuleId kXrvModules[] = {ModuleId::Wah, ModuleId::Fx,  ModuleId::Gate, ModuleId::Ds,
                                  ModuleId::Amp, ModuleId::Cab, ModuleId::Eq,   ModuleId::Mod,
                                  ModuleId::Dly, ModuleId::Rev, ModuleId::Vol};
 
-constexpr Profile kProfile{
+constexpr Profile kXrvProfile{
     "XRV",
     160,
     448,
@@ -47,10 +47,10 @@ constexpr Profile kProfile{
     66,
     1,
     34,
-    kFields,
-    int(sizeof kFields / sizeof kFields[0]),
-    kModules,
-    int(sizeof kModules / sizeof kModules[0]),
+    kXrvFields,
+    int(sizeof kXrvFields / sizeof kXrvFields[0]),
+    kXrvModules,
+    int(sizeof kXrvModules / sizeof kXrvModules[0]),
     true,
     "xrv(*.xrv)",
     "axrv(*.axrv)",
@@ -58,18 +58,18 @@ constexpr Profile kProfile{
     80,
 };
 
-static_assert(kProfile.tableSize() == 71688, "XRV preset table");
-static_assert(kProfile.valueAt(10, 11) + 2 <= 330, "knob values end before the unused tail");
-static_assert(kProfile.moduleIndex(ModuleId::Wah) == 0 && kProfile.moduleIndex(ModuleId::Fx) == 1
-                  && kProfile.moduleIndex(ModuleId::Mod) == 7 && kProfile.moduleIndex(ModuleId::Dly) == 8,
+static_assert(kXrvProfile.tableSize() == 71688, "XRV preset table");
+static_assert(kXrvProfile.valueAt(10, 11) + 2 <= 330, "knob values end before the unused tail");
+static_assert(kXrvProfile.moduleIndex(ModuleId::Wah) == 0 && kXrvProfile.moduleIndex(ModuleId::Fx) == 1
+                  && kXrvProfile.moduleIndex(ModuleId::Mod) == 7 && kXrvProfile.moduleIndex(ModuleId::Dly) == 8,
               "module indexes");
-static_assert(kProfile.eqOffset + EqBlockSize <= 56, "the EQ block ends before the pedal settings");
+static_assert(kXrvProfile.eqOffset + EqBlockSize <= 56, "the EQ block ends before the pedal settings");
 
 } // namespace
 
 const Profile &xrvProfile()
 {
-    return kProfile;
+    return kXrvProfile;
 }
 
 } // namespace MultiModule

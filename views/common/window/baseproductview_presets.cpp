@@ -16,7 +16,6 @@
 #include <climits>
 
 namespace {
-const QString kSaved = QStringLiteral("Save presets successfully!");
 } // namespace
 
 void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, QPushButton *button,
@@ -49,7 +48,7 @@ void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, Q
                     return;
                 }
                 PresetChange();
-                m_toast->showMessage(ALERT_CORRECT, kSaved);
+                m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
             });
 }
 
@@ -82,7 +81,7 @@ void BaseProductView::InitSwapPreset(const QStringList &names, int /*nameLength*
                     m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }
-                m_toast->showMessage(ALERT_CORRECT, kSaved);
+                m_toast->showMessage(ALERT_CORRECT, Messages::Saved);
             });
 }
 
