@@ -41,13 +41,15 @@ MultiModuleView::MultiModuleView(CUSBConnect *link, const DeviceInfo &info, QWid
     , m_presetNameTable(profile.presetCount * MultiModule::PresetNameLength, '\0')
     , m_profile(profile)
 {
+    // Before the family's form exists: changing the flags later re-creates the
+    // window and styles every widget of the form a second time.
+    setWindowFlags((windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint))
+                   | Qt::MSWindowsFixedSizeDialogHint);
 }
 
 void MultiModuleView::start()
 {
     InitTitle();
-    setWindowFlags((windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint))
-                   | Qt::MSWindowsFixedSizeDialogHint);
     init_view();
     init_event_slot();
     init_presets();
@@ -90,11 +92,15 @@ void MultiModuleView::init_view()
     new IrModule(m_usbConnect, m_irNameTable.constData(), ModuleCatalogue::IrSlots, SLOT_NAME_LEN,
                  widget<QWidget>("cab_file_list"), this, true, IR_LENGTH);
 
+    // Each refresh shows every field: a tree search per field and refresh adds up.
+    for (int i = 0; i < m_profile.fieldCount; ++i)
+        m_fieldControls.append(findChild<QObject *>(QString::fromLatin1(m_profile.fields[i].control)));
+
     // The ranges are set with the knobs' signals open: the preset BPM knob moves
     // from the form's 0 to 40 and reports the preset's BPM once the window runs.
     for (int i = 0; i < m_profile.fieldCount; ++i) {
         const Field &f = m_profile.fields[i];
-        auto *knob = widget<KnobComp>(f.control);
+        auto *knob = qobject_cast<KnobComp *>(m_fieldControls.at(i));
         if (!knob || !f.caption)
             continue;
         knob->m_caption = QString::fromUtf8(f.caption);
@@ -131,7 +137,7 @@ void MultiModuleView::init_event_slot()
 {
     for (int i = 0; i < m_profile.fieldCount; ++i) {
         const Field *f = &m_profile.fields[i];
-        QObject *control = findChild<QObject *>(QString::fromLatin1(f->control));
+        QObject *control = m_fieldControls.at(i);
         if (auto *knob = qobject_cast<KnobComp *>(control))
             connect(knob, &BaseKnob::change, this, [this, f](int v) { onFieldChange(*f, v); });
         else if (auto *spin = qobject_cast<QSpinBox *>(control))
@@ -260,9 +266,14 @@ bool MultiModuleView::writeField(const Field &field)
                     field.width);
 }
 
+QObject *MultiModuleView::fieldControl(const Field &field) const
+{
+    return m_fieldControls.value(&field - m_profile.fields, nullptr);
+}
+
 void MultiModuleView::showField(const Field &field)
 {
-    QObject *control = findChild<QObject *>(QString::fromLatin1(field.control));
+    QObject *control = fieldControl(field);
     const int v = fieldValue(field);
     if (auto *knob = qobject_cast<KnobComp *>(control)) {
         knob->setKnobValue(v);
@@ -289,7 +300,7 @@ void MultiModuleView::setControlValue(const Field *field, int value)
     if (!field)
         return;
     // Signals open on purpose: the control's own handler writes the tied value.
-    QObject *control = findChild<QObject *>(QString::fromLatin1(field->control));
+    QObject *control = fieldControl(*field);
     if (auto *slider = qobject_cast<QAbstractSlider *>(control))
         slider->setValue(value);
     else if (auto *spin = qobject_cast<QSpinBox *>(control))

@@ -87,6 +87,7 @@ private:
     std::function<void(int)> syncDefaultFun(int module, const ModuleCatalogue::SpeedScale *scale);
 
     // Settings outside the chain.
+    QObject *fieldControl(const MultiModule::Field &field) const;
     uint8_t *fieldData(const MultiModule::Field &field);
     int fieldValue(const MultiModule::Field &field) const;
     void storeField(const MultiModule::Field &field, int value);
@@ -148,6 +149,7 @@ private:
     void renameType(int module, int slot, const QString &name);
 
     const MultiModule::Profile &m_profile;
+    QList<QObject *> m_fieldControls; // by field index, looked up once
     QComboBox *m_presetBox = nullptr;
     SwitchButton *m_eqSwitch = nullptr;
     QSpinBox *m_eqLcHz = nullptr;

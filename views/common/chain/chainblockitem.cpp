@@ -58,7 +58,10 @@ void ChainBlockItem::setColor(const QColor &c)
         p.fillRect(m_icon.rect(), c);
     }
     m_iconLabel->setPixmap(m_icon);
-    m_nameLabel->setStyleSheet(nameStyle(c));
+    // Every refresh tints again; re-applying the same sheet would re-style the label for nothing.
+    const QString style = nameStyle(c);
+    if (m_nameLabel->styleSheet() != style)
+        m_nameLabel->setStyleSheet(style);
 }
 
 void ChainBlockItem::tintByState()

@@ -101,9 +101,14 @@ void ChainPanel::showModule(int type)
     m_hasChild = !types.isEmpty();
     m_iconLabel->setPixmap(KLEM::svg_to_pixmap(moduleName(), color, 45, 45));
     m_nameLabel->setText(moduleName());
-    m_nameLabel->setStyleSheet(QStringLiteral("font-size:18px;color:%1;").arg(color.name(QColor::HexRgb)));
+    // Shown again on every refresh: the same sheet set again would re-style for nothing.
+    const QString nameSheet = QStringLiteral("font-size:18px;color:%1;").arg(color.name(QColor::HexRgb));
+    if (m_nameLabel->styleSheet() != nameSheet)
+        m_nameLabel->setStyleSheet(nameSheet);
     if (m_hasChild) {
-        m_head->setStyleSheet(QStringLiteral("border-radius: 5px; background-color: %1;").arg(m_headColor));
+        const QString headSheet = QStringLiteral("border-radius: 5px; background-color: %1;").arg(m_headColor);
+        if (m_head->styleSheet() != headSheet)
+            m_head->setStyleSheet(headSheet);
         m_head->setCursor(Qt::PointingHandCursor);
         setChildList(types, type);
     } else {
@@ -156,8 +161,11 @@ void ChainPanel::setChild(int idx)
     if (idx < 0 || idx >= m_childLabels.size())
         return;
     m_childIndex = uint8_t(idx);
-    for (ClickableLabel *row : std::as_const(m_childLabels))
-        row->setStyleSheet(QString());
+    // Only the highlighted row carries a sheet; clearing an empty one still re-styles the row.
+    for (ClickableLabel *row : std::as_const(m_childLabels)) {
+        if (!row->styleSheet().isEmpty())
+            row->setStyleSheet(QString());
+    }
     hideModuleKnobs();
 
     const QList<KnobComp *> knobs = moduleKnobs();
