@@ -231,10 +231,14 @@ QString TstE2E::startSim(const QString &identity)
     if (!m_sim.waitForStarted(10000))
         return QString();
     QString mainWindow;
+    // A loaded two-core machine can take long to start a Qt program.
     waitFor([&] {
         mainWindow = windows(kMainTitle, true).value(0);
         return !mainWindow.isEmpty();
-    }, 30000);
+    }, 60000);
+    if (mainWindow.isEmpty())
+        qWarning().noquote() << "k-torv-sim" << identity << "(" << m_sim.state() << "):"
+                             << QString::fromLocal8Bit(m_simOut + m_sim.readAllStandardOutput() + m_sim.readAllStandardError());
     return mainWindow;
 }
 
