@@ -14,6 +14,22 @@ TEST_JOBS=$((2 * JOBS))
 status=0
 CTEST=(ctest --no-tests=error --output-on-failure)
 
+# Builds only the test programs a tree runs (chosen by ctest's label options)
+# and runs them; an empty choice fails.
+build_and_run() {
+  local tree=$1 what=$2
+  shift 2
+  local tests
+  tests=$(ctest --test-dir "$tree" -N "$@" | sed -n 's/^ *Test *#[0-9]*: *//p')
+  if [ -z "$tests" ]; then
+    echo "no test $what" >&2
+    exit 1
+  fi
+  # shellcheck disable=SC2086
+  cmake --build "$tree" -j"$JOBS" --target $tests
+  "${CTEST[@]}" --test-dir "$tree" "$@" -j"$TEST_JOBS" || status=1
+}
+
 echo "== build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=ON \
   -DKTORV_SANITIZE=OFF -DKTORV_TSAN=OFF >/dev/null
@@ -22,27 +38,13 @@ cmake --build build -j"$JOBS"
 echo "== ThreadSanitizer (cross-thread tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_TSAN=ON -DKTORV_SANITIZE=OFF \
   -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF >/dev/null
-tsan_tests=$(ctest --test-dir build-tsan -N -L tsan | sed -n 's/^ *Test *#[0-9]*: *//p')
-if [ -z "$tsan_tests" ]; then
-  echo "no test carries the tsan label" >&2
-  exit 1
-fi
-# shellcheck disable=SC2086
-cmake --build build-tsan -j"$JOBS" --target $tsan_tests
-"${CTEST[@]}" --test-dir build-tsan -L tsan -j"$TEST_JOBS" || status=1
+build_and_run build-tsan "carries the tsan label" -L tsan
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKTORV_SANITIZE=ON -DKTORV_TSAN=OFF \
   -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF >/dev/null
-# Only the programs this tree runs: the demos and the end-to-end test are not.
-asan_tests=$(ctest --test-dir build-asan -N -LE no-asan | sed -n 's/^ *Test *#[0-9]*: *//p')
-if [ -z "$asan_tests" ]; then
-  echo "no test runs under AddressSanitizer" >&2
-  exit 1
-fi
-# shellcheck disable=SC2086
-cmake --build build-asan -j"$JOBS" --target $asan_tests
-"${CTEST[@]}" --test-dir build-asan -LE no-asan -j"$TEST_JOBS" || status=1
+# The demos and the end-to-end test are not run here, so not built either.
+build_and_run build-asan "runs under AddressSanitizer" -LE no-asan
 
 echo "== tests"
 "${CTEST[@]}" --test-dir build -j"$TEST_JOBS" || status=1
