@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+. scripts/tree.sh
 JOBS=$(nproc)
 # Most tests spend their time waiting on a device's replies and timers, so
 # twice as many run at once as there are cores.
@@ -31,18 +32,18 @@ build_and_run() {
 }
 
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=ON \
-  -DKTORV_SANITIZE=OFF -DKTORV_TSAN=OFF >/dev/null
+configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=ON \
+  -DKTORV_SANITIZE=OFF -DKTORV_TSAN=OFF
 cmake --build build -j"$JOBS"
 
 echo "== ThreadSanitizer (cross-thread tests)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_TSAN=ON -DKTORV_SANITIZE=OFF \
-  -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF >/dev/null
+configure_tree build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTORV_TSAN=ON -DKTORV_SANITIZE=OFF \
+  -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF
 build_and_run build-tsan "carries the tsan label" -L tsan
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKTORV_SANITIZE=ON -DKTORV_TSAN=OFF \
-  -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF >/dev/null
+configure_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DKTORV_SANITIZE=ON -DKTORV_TSAN=OFF \
+  -DKTORV_BUILD_TESTS=ON -DKTORV_BUILD_BENCH=OFF
 # The demos and the end-to-end test are not run here, so not built either.
 build_and_run build-asan "runs under AddressSanitizer" -LE no-asan
 
