@@ -5,7 +5,20 @@
 #include "core/sbytecyclearray.h"
 
 #include <QtTest>
+#include <chrono>
 #include <thread>
+
+namespace {
+// Waits out a full or empty ring. A few quick re-checks keep both threads
+// racing when each has a core; after that the waiting thread sleeps. A yield
+// would not do: on a busy core it hands a whole time slice to another
+// process, and the stream then crawls a couple of bytes per slice.
+void backOff(int &misses)
+{
+    if (++misses >= 64)
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+} // namespace
 
 class TestRingStress : public QObject
 {
@@ -32,6 +45,7 @@ private slots:
             uint8_t chunk[97];
             uint32_t sent = 0;
             uint32_t size = 1;
+            int misses = 0;
             while (sent < total) {
                 const uint32_t n = std::min<uint32_t>(size, total - sent);
                 for (uint32_t i = 0; i < n; ++i)
@@ -43,13 +57,16 @@ private slots:
                 sent += took;
                 size = size % 97 + 1;
                 if (took == 0)
-                    std::this_thread::yield();
+                    backOff(misses);
+                else
+                    misses = 0;
             }
         });
 
         uint32_t received = 0;
         uint32_t mismatches = 0;
         uint32_t maxSeen = 0;
+        int misses = 0;
         while (received < total) {
             const uint32_t len = ring.length();
             maxSeen = std::max(maxSeen, len);
@@ -60,9 +77,10 @@ private slots:
             else
                 n = ring.Read(buf, uint32_t(sizeof buf));
             if (n == 0) {
-                std::this_thread::yield();
+                backOff(misses);
                 continue;
             }
+            misses = 0;
             for (uint32_t i = 0; i < n; ++i, ++received)
                 if (buf[i] != uint8_t(received * 7 + (received >> 8)))
                     ++mismatches;
@@ -84,24 +102,29 @@ private slots:
         std::atomic<bool> stop{false};
         std::thread producer([&] {
             uint32_t seq = 0;
+            int misses = 0;
             while (!stop.load()) {
                 const uint8_t b = uint8_t(seq);
-                if (ring.Write(b))
+                if (ring.Write(b)) {
                     ++seq;
-                else
-                    std::this_thread::yield();
+                    misses = 0;
+                } else {
+                    backOff(misses);
+                }
             }
         });
         int gaps = 0;
         for (int round = 0; round < 2000; ++round) {
             ring.Clear();
             uint8_t first, b;
+            int misses = 0;
             while (!ring.Read(first))
-                std::this_thread::yield();
+                backOff(misses);
             uint8_t prev = first;
             for (int i = 0; i < 50; ++i) {
+                misses = 0;
                 while (!ring.Read(b))
-                    std::this_thread::yield();
+                    backOff(misses);
                 if (b != uint8_t(prev + 1))
                     ++gaps;
                 prev = b;
