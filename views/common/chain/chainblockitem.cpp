@@ -1,6 +1,7 @@
 #include "views/common/chain/chainblockitem.h"
 
 #include "core/klemutils.h"
+#include "views/common/window/restyle.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -58,10 +59,7 @@ void ChainBlockItem::setColor(const QColor &c)
         p.fillRect(m_icon.rect(), c);
     }
     m_iconLabel->setPixmap(m_icon);
-    // Every refresh tints again; re-applying the same sheet would re-style the label for nothing.
-    const QString style = nameStyle(c);
-    if (m_nameLabel->styleSheet() != style)
-        m_nameLabel->setStyleSheet(style);
+    restyle(m_nameLabel, nameStyle(c));
 }
 
 void ChainBlockItem::tintByState()

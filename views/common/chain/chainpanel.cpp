@@ -5,6 +5,7 @@
 #include "views/common/controls/flowlayout.h"
 #include "views/common/controls/iconswitchbutton.h"
 #include "views/common/controls/knobcomp.h"
+#include "views/common/window/restyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,14 +102,9 @@ void ChainPanel::showModule(int type)
     m_hasChild = !types.isEmpty();
     m_iconLabel->setPixmap(KLEM::svg_to_pixmap(moduleName(), color, 45, 45));
     m_nameLabel->setText(moduleName());
-    // Shown again on every refresh: the same sheet set again would re-style for nothing.
-    const QString nameSheet = QStringLiteral("font-size:18px;color:%1;").arg(color.name(QColor::HexRgb));
-    if (m_nameLabel->styleSheet() != nameSheet)
-        m_nameLabel->setStyleSheet(nameSheet);
+    restyle(m_nameLabel, QStringLiteral("font-size:18px;color:%1;").arg(color.name(QColor::HexRgb)));
     if (m_hasChild) {
-        const QString headSheet = QStringLiteral("border-radius: 5px; background-color: %1;").arg(m_headColor);
-        if (m_head->styleSheet() != headSheet)
-            m_head->setStyleSheet(headSheet);
+        restyle(m_head, QStringLiteral("border-radius: 5px; background-color: %1;").arg(m_headColor));
         m_head->setCursor(Qt::PointingHandCursor);
         setChildList(types, type);
     } else {
@@ -161,11 +157,8 @@ void ChainPanel::setChild(int idx)
     if (idx < 0 || idx >= m_childLabels.size())
         return;
     m_childIndex = uint8_t(idx);
-    // Only the highlighted row carries a sheet; clearing an empty one still re-styles the row.
-    for (ClickableLabel *row : std::as_const(m_childLabels)) {
-        if (!row->styleSheet().isEmpty())
-            row->setStyleSheet(QString());
-    }
+    for (ClickableLabel *row : std::as_const(m_childLabels))
+        restyle(row, QString());
     hideModuleKnobs();
 
     const QList<KnobComp *> knobs = moduleKnobs();

@@ -15,9 +15,6 @@
 #include <QPushButton>
 #include <climits>
 
-namespace {
-} // namespace
-
 void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, QPushButton *button,
                                      QComboBox *presetCombo, std::function<bool(QString)> saveFunction)
 {

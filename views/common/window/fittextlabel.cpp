@@ -1,4 +1,5 @@
 #include "views/common/window/fittextlabel.h"
+#include "views/common/window/restyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -39,8 +40,7 @@ void FitTextLabel::fitToWidth(QLabel *label, int pixelSize, int width)
     const QString sheet = size == pixelSize
         ? base.toString()
         : base.toString() + QStringLiteral("font-size:%1px;").arg(size);
-    if (label->styleSheet() != sheet)
-        label->setStyleSheet(sheet);
+    restyle(label, sheet);
 }
 
 void FitTextLabel::refit()
