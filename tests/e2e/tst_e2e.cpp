@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/missingtool.h"
+
 #include <functional>
 
 namespace {
@@ -72,9 +74,9 @@ void TstE2E::initTestCase()
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty())
-        QSKIP("Xvfb cannot start: it is not installed (scripts/install-deps.sh installs it)");
+        KTORV_TOOL_MISSING("Xvfb cannot start: it is not installed (scripts/install-deps.sh installs it)");
     if (m_xdotool.isEmpty())
-        QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
+        KTORV_TOOL_MISSING("xdotool is not installed (scripts/install-deps.sh installs it)");
 
     // A display number nobody uses.
     int number = 90 + int(QCoreApplication::applicationPid() % 50);
@@ -83,14 +85,17 @@ void TstE2E::initTestCase()
         ++number;
     m_display = QStringLiteral(":%1").arg(number);
     m_xvfb.setProcessChannelMode(QProcess::MergedChannels);
-    m_xvfb.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // -noreset: by default an X server resets itself when its last client
+    // leaves, and a client that connects during the reset (a demo starting just
+    // as an xdotool call ends) is refused: "could not connect to display".
+    m_xvfb.start(xvfb, {m_display, QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
     if (!m_xvfb.waitForStarted(10000)
         || !waitFor([&] { return QFile::exists(socket) || m_xvfb.state() != QProcess::Running; }, 15000)
         || m_xvfb.state() != QProcess::Running) {
         const QString why = QString::fromLocal8Bit(m_xvfb.readAll()).trimmed();
-        QSKIP(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
+        KTORV_TOOL_MISSING(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
