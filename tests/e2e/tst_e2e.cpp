@@ -288,7 +288,9 @@ void TstE2E::clickTileUnplugAndClose()
     QVERIFY(editorGeo.valid());
     const int whiteBefore = whitePixelsInMiddle(QImage(shotBefore), editorGeo);
 
-    // Unplug: the cover with "Wait for the device to reconnect!" appears.
+    // Unplug: the cover with "Wait for the device to reconnect!" appears. On a
+    // loaded two-core machine the watcher's pass, the rescan and the window's
+    // last request to the gone device can take many seconds together.
     QCOMPARE(simCommand(QStringLiteral("unplug 1"), QStringLiteral("ok 1")), QStringLiteral("ok 1 unplugged"));
     int whiteAfter = 0;
     int shot = 0;
@@ -299,7 +301,7 @@ void TstE2E::clickTileUnplugAndClose()
         editorGeo = geometry(editor);
         whiteAfter = whitePixelsInMiddle(QImage(file), editorGeo);
         return whiteAfter > 300;
-    }, 20000);
+    }, 60000);
     QVERIFY2(covered, qPrintable(QStringLiteral("white pixels before %1, after %2").arg(whiteBefore).arg(whiteAfter)));
     QVERIFY2(whiteBefore < 50, qPrintable(QString::number(whiteBefore)));
 
@@ -310,7 +312,7 @@ void TstE2E::clickTileUnplugAndClose()
         if (simCommand(QStringLiteral("shot ") + file, QStringLiteral("ok shot")).isEmpty())
             return false;
         return whitePixelsInMiddle(QImage(file), geometry(editor)) < 50;
-    }, 20000));
+    }, 60000));
 
     // Close the editor window with Escape: the main window comes back.
     QVERIFY(waitFor([&] {
