@@ -1,16 +1,30 @@
 #include "app/imagetextwidget.h"
 
+#include "views/common/window/restyle.h"
+
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
-const char *const kHoverStyle = " color:rgb(255, 170, 0);font-size: 24px; font-weight: bold;"
-                                "border-bottom-left-radius:10px;border-bottom-right-radius:10px";
-const char *const kIdleStyle = " color:#c0c0c0;font-size: 24px; font-weight: bold;"
-                               "border-bottom-left-radius:10px;border-bottom-right-radius:10px";
+// The name's style at a pixel size, hovered or not.
+QString nameStyle(bool hover, int pixels)
+{
+    return QStringLiteral(" color:%1;font-size: %2px; font-weight: bold;"
+                          "border-bottom-left-radius:10px;border-bottom-right-radius:10px")
+        .arg(hover ? QStringLiteral("rgb(255, 170, 0)") : QStringLiteral("#c0c0c0"))
+        .arg(pixels);
+}
+
+QFont nameFont(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
 } // namespace
 
 ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QWidget *parent)
@@ -34,8 +48,7 @@ ImageTextWidget::ImageTextWidget(const QString &picPath, const QString &name, QW
     m_text->setMinimumWidth(1);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->installEventFilter(this);
-    m_text->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;border-bottom-left-radius:10px;"
-                                         "border-bottom-right-radius:10px"));
+    m_text->setStyleSheet(nameStyle(false, kNamePixels));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_image, 3);
@@ -59,8 +72,26 @@ QString ImageTextWidget::shownText() const
     return m_text->text();
 }
 
+bool ImageTextWidget::nameFits(int tileWidth) const
+{
+    m_text->ensurePolished();
+    const QMargins m = layout()->contentsMargins();
+    const int room = tileWidth - m.left() - m.right();
+    return QFontMetrics(nameFont(m_text->font(), kNamePixels)).horizontalAdvance(m_name) <= room;
+}
+
 void ImageTextWidget::elideName()
 {
+    // Many tiles share the row: a smaller name before a cut one.
+    const int room = m_text->contentsRect().width();
+    int pixels = kNamePixels;
+    while (pixels > kMinNamePixels
+           && QFontMetrics(nameFont(m_text->font(), pixels)).horizontalAdvance(m_name) > room)
+        --pixels;
+    if (pixels != m_namePixels) {
+        m_namePixels = pixels;
+        restyle(m_text, nameStyle(m_hover, m_namePixels));
+    }
     const QString shown = m_text->fontMetrics().elidedText(m_name, Qt::ElideRight, m_text->contentsRect().width());
     if (shown != m_text->text())
         m_text->setText(shown);
@@ -95,7 +126,7 @@ void ImageTextWidget::showPicture()
 void ImageTextWidget::setHover(bool hover)
 {
     m_hover = hover;
-    m_text->setStyleSheet(QLatin1String(hover ? kHoverStyle : kIdleStyle));
+    restyle(m_text, nameStyle(hover, m_namePixels));
 }
 
 void ImageTextWidget::syncHoverWithCursor()

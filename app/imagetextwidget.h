@@ -17,6 +17,12 @@ public:
     QString text() const;
     QString shownText() const;
     bool hasPicture() const;
+    // Whether the whole name fits at full size in a tile of tileWidth.
+    bool nameFits(int tileWidth) const;
+
+    // The name's pixel size, and the smallest it takes before it is cut.
+    static constexpr int kNamePixels = 24;
+    static constexpr int kMinNamePixels = 15;
 
 signals:
     void connectClick();
@@ -40,6 +46,7 @@ private:
     QString m_name;
     QLabel *m_image;
     QLabel *m_text;
+    int m_namePixels = kNamePixels;
     bool m_hover = false;
     bool m_pressed = false;
 };

@@ -15,7 +15,8 @@
 #include "ui_mainview.h"
 
 #include <QFile>
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -91,7 +92,7 @@ void MainView::init_thread()
 
 void MainView::initView()
 {
-    m_deviceLayout = new QHBoxLayout(w_deviceList);
+    m_deviceLayout = new QGridLayout(w_deviceList);
     m_deviceLayout->setSpacing(30);
     m_deviceLayout->setContentsMargins(30, 40, 30, 40);
 
@@ -236,6 +237,7 @@ void MainView::updateView()
         }
         delete item;
     }
+    QList<ImageTextWidget *> made;
     for (int i = 0; i < m_deviceList.size(); ++i) {
         const DeviceInfo &info = m_deviceList.at(i);
         auto *tile = new ImageTextWidget(info.picPath, info.displayName, w_deviceList);
@@ -246,9 +248,25 @@ void MainView::updateView()
                 return;
             connectDevice(m_deviceList.at(i));
         }, Qt::QueuedConnection);
-        // Equal stretch and no width of their own: the row is shared evenly.
-        m_deviceLayout->addWidget(tile, 1);
+        made.append(tile);
     }
+    // One row while every name fits it whole; else two rows of wider tiles.
+    const int count = int(made.size());
+    const QMargins margins = m_deviceLayout->contentsMargins();
+    const int room = w_deviceList->width() - margins.left() - margins.right();
+    const int spacing = m_deviceLayout->horizontalSpacing();
+    const int rowWidth = count > 0 ? (room - (count - 1) * spacing) / count : room;
+    const bool oneRow = std::all_of(made.begin(), made.end(), [&](const ImageTextWidget *t) {
+        return t->nameFits(rowWidth);
+    });
+    const int columns = oneRow || count < 2 ? std::max(count, 1) : (count + 1) / 2;
+    // Equal stretch and no width of their own: the row is shared evenly.
+    for (int c = 0; c < m_deviceLayout->columnCount(); ++c)
+        m_deviceLayout->setColumnStretch(c, 0);
+    for (int c = 0; c < columns; ++c)
+        m_deviceLayout->setColumnStretch(c, 1);
+    for (int i = 0; i < count; ++i)
+        m_deviceLayout->addWidget(made[i], i / columns, i % columns);
 }
 
 void MainView::connectDevice(DeviceInfo info)

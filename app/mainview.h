@@ -18,7 +18,7 @@ class MaskWidget;
 class MidiDeviceDetect;
 class PortDiscovery;
 class Toast;
-class QHBoxLayout;
+class QGridLayout;
 class QLabel;
 
 namespace Ui {
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<CUSBConnect> m_usbConnect;
     std::unique_ptr<PortDiscovery> m_discovery;
     QList<DeviceInfo> m_deviceList;
-    QHBoxLayout *m_deviceLayout = nullptr;
+    QGridLayout *m_deviceLayout = nullptr;
     QLabel *m_lblOtaVerify = nullptr;
     QLabel *m_lblOtaUpgrade = nullptr;
     DeviceInfo m_currentDevice;

@@ -5,9 +5,11 @@
 #include "drum/drumblock.h"
 #include "drum/stepclock.h"
 #include "views/common/window/alerttype.h"
+#include "views/common/window/textfit.h"
 #include "views/common/window/toast.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,6 +24,14 @@ constexpr int kGridLeft = 160;
 constexpr int kGridTop = 10;
 constexpr int kGroupGap = 10; // between groups of four steps
 constexpr int kWriteBytes = 8;
+
+// The program's dark theme, with the main window's background behind the grid.
+QString drumEditorStyleSheet()
+{
+    QFile file(QStringLiteral(":/Resources/Qss/main.qss"));
+    const QString theme = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return theme + QStringLiteral("\nEditDrum { background-color: #151515; }\n");
+}
 
 int cellX(int step)
 {
@@ -42,9 +52,12 @@ EditDrum::EditDrum(CUSBConnect *link, QWidget *parent)
     , m_clock(StepClock::system())
 {
     setWindowTitle(QStringLiteral("Drum Pattern Editor"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(drumEditorStyleSheet());
     initView();
     initSlot();
     resize(1220, 660);
+    TextFit::install(this);
 }
 
 EditDrum::~EditDrum()

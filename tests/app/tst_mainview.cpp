@@ -107,7 +107,9 @@ private slots:
     void sequenceFormula();
     void escapeDoesNotCloseTheMainWindow();
     void coveredWindowTakesNoKeys();
-    void tilesShareTheRowAndElideNames();
+    void longNameTakesASecondRow();
+    void eightDevicesKeepWholeNames();
+    void fewShortNamesShareOneRow();
     void tilePaintsOnlyItsLabels();
 
 private:
@@ -791,9 +793,32 @@ void TstMainView::coveredWindowTakesNoKeys()
     QCOMPARE(editsBack, 1);
 }
 
-void TstMainView::tilesShareTheRowAndElideNames()
+// Every tile of the main window shows its whole name, the tiles are equally
+// wide and lie inside the device area.
+void checkTilesShowWholeNames(const MainView &view)
 {
-    // Six models, one with a long name.
+    const QList<ImageTextWidget *> tiles = view.tiles();
+    const QRect area = view.findChild<QWidget *>(QStringLiteral("w_deviceList"))->rect();
+    int narrowest = tiles[0]->width();
+    int widest = narrowest;
+    for (ImageTextWidget *tile : tiles) {
+        narrowest = std::min(narrowest, tile->width());
+        widest = std::max(widest, tile->width());
+        QVERIFY(area.contains(tile->geometry()));
+        auto *label = tile->findChildren<QLabel *>().value(1);
+        QVERIFY(label);
+        QCOMPARE(tile->shownText(), tile->text());
+        QVERIFY2(label->fontMetrics().horizontalAdvance(tile->text()) <= label->contentsRect().width(),
+                 qPrintable(tile->text()));
+        QVERIFY(QFontInfo(label->font()).pixelSize() >= ImageTextWidget::kMinNamePixels);
+        QVERIFY(tile->toolTip().isEmpty());
+    }
+    QVERIFY2(widest - narrowest <= 1, qPrintable(QStringLiteral("%1..%2").arg(narrowest).arg(widest)));
+}
+
+void TstMainView::longNameTakesASecondRow()
+{
+    // Six models, one with a long name: a second row keeps it whole.
     const QStringList identities{"DRAVIK-I-PRO_3", "ZU1_12", "DE300_55", "RENDO XL_2", "VORN-Gv2_4", "TELUBAR_1"};
     std::vector<std::unique_ptr<SimDevice>> devices;
     for (const QString &id : identities)
@@ -803,31 +828,43 @@ void TstMainView::tilesShareTheRowAndElideNames()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 6, 15000);
     QCoreApplication::processEvents();
+    checkTilesShowWholeNames(view);
+    QCOMPARE(view.tiles()[0]->text(), QStringLiteral("DRAVIK-I-PRO"));
+    QVERIFY(view.tiles()[3]->y() > view.tiles()[0]->y());
+}
 
+void TstMainView::eightDevicesKeepWholeNames()
+{
+    const QStringList identities{"DRAVIK-I-PRO_3", "ZU1_12", "DE300_55", "RENDO XL_2",
+                                 "VORN-Gv2_4", "TELUBAR_1", "NOKBAR_20", "RZ20_31"};
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    for (const QString &id : identities)
+        devices.push_back(std::make_unique<SimDevice>(*m_midi, id));
+    MainView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 8, 20000);
+    QCoreApplication::processEvents();
+    checkTilesShowWholeNames(view);
+    // Two rows of four.
     const QList<ImageTextWidget *> tiles = view.tiles();
-    int narrowest = tiles[0]->width();
-    int widest = narrowest;
-    bool someElided = false;
-    for (ImageTextWidget *tile : tiles) {
-        narrowest = std::min(narrowest, tile->width());
-        widest = std::max(widest, tile->width());
-        auto *label = tile->findChildren<QLabel *>().value(1);
-        QVERIFY(label);
-        const QString shown = tile->shownText();
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
-        if (shown == tile->text()) {
-            QVERIFY(tile->toolTip().isEmpty());
-            continue;
-        }
-        // Cut at the end only, with an ellipsis; the whole name as tool tip.
-        someElided = true;
-        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-        QVERIFY2(tile->text().startsWith(shown.chopped(1)), qPrintable(shown));
-        QCOMPARE(tile->toolTip(), tile->text());
-    }
-    QVERIFY2(widest - narrowest <= 1, qPrintable(QStringLiteral("%1..%2").arg(narrowest).arg(widest)));
-    QVERIFY(someElided);
-    QCOMPARE(tiles[0]->text(), QStringLiteral("DRAVIK-I-PRO"));
+    QCOMPARE(tiles[3]->y(), tiles[0]->y());
+    QVERIFY(tiles[4]->y() > tiles[0]->y());
+}
+
+void TstMainView::fewShortNamesShareOneRow()
+{
+    SimDevice a(*m_midi, QStringLiteral("ZU1_12"));
+    SimDevice b(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 15000);
+    QCoreApplication::processEvents();
+    checkTilesShowWholeNames(view);
+    QCOMPARE(view.tiles()[1]->y(), view.tiles()[0]->y());
+    QCOMPARE(QFontInfo(view.tiles()[0]->findChildren<QLabel *>().value(1)->font()).pixelSize(),
+             ImageTextWidget::kNamePixels);
 }
 
 void TstMainView::tilePaintsOnlyItsLabels()

@@ -4,6 +4,7 @@
 #include "views/common/window/fittextlabel.h"
 #include "views/common/window/maskwidget.h"
 #include "views/common/window/showprogressdialog.h"
+#include "views/common/window/textfit.h"
 #include "views/common/window/alerttype.h"
 #include "views/common/window/toast.h"
 
@@ -32,6 +33,7 @@ BaseProductView::BaseProductView(CUSBConnect *usbConnect, DeviceInfo info, QWidg
     m_progress = new ShowProgressDialog(this);
     m_progress->installEventFilter(this);
     m_toast = new Toast(this);
+    TextFit::install(this);
 }
 
 BaseProductView::~BaseProductView()
