@@ -1,11 +1,14 @@
 // The family-3 window: its form after construction, the poll that follows the
-// device, the refresh that never writes back, and the live edits.
+// device, the refresh that never writes back, the live edits, and the file
+// "Export current preset" writes.
 
 #include "dravikfixture.h"
 
 #include "views/common/controls/knobcomp.h"
 #include "views/common/dialogs/savetodialog.h"
 
+#include <QFile>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -44,6 +47,7 @@ private slots:
     void failedSelectStillRefreshes();
     void failedPollAndDisconnectedDevice();
     void reconnectReadsStatusThenRecord();
+    void exportCurrentIsDeviceRecord();
 };
 
 void TstDravikWindow::formAfterConstruction()
@@ -444,6 +448,37 @@ void TstDravikWindow::reconnectReadsStatusThenRecord()
     QCOMPARE(fx.presetBox()->currentText(), QStringLiteral("P10"));
     QCOMPARE(fx.shown().bytes(), fx.dev->presetRecord(9));
     QVERIFY(w->m_sendEnable);
+}
+
+// The file is the 28-byte record exactly as the device's edit buffer holds
+// it, and the device is not asked for it again.
+void TstDravikWindow::exportCurrentIsDeviceRecord()
+{
+    DravikFixture fx;
+    DravikRecord r;
+    r.models[0] = 2;
+    r.models[2] = 4;
+    r.models[4] = 1;
+    r.levels[1] = 20;
+    r.gains[0] = -120;
+    r.gains[4] = 120;
+    r.volume = 77;
+    SimPanel::dravikSetEdit(*fx.dev, r);
+    fx.open();
+    fx.savePath = fx.dir.filePath(QStringLiteral("one.drv"));
+    fx.dev->clearLog();
+
+    fx.child<QPushButton>("btn_exportCurrentPreset")->click();
+
+    QFile file(fx.savePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 28);
+    QCOMPARE(bytes, fx.dev->editBuffer().left(28));
+    QCOMPARE(DravikRecord::fromBytes(bytes).volume, r.volume);
+    QCOMPARE(fx.filters, QStringList{QStringLiteral("drv(*.drv)")});
+    QCOMPARE(fx.toast(), QStringLiteral("Export successfully!"));
+    QCOMPARE(fx.traffic(), QStringList());
 }
 
 QTEST_MAIN(TstDravikWindow)

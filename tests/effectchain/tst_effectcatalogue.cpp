@@ -16,6 +16,8 @@ private slots:
     void hcutText_data();
     void hcutText();
     void blocks();
+    void typeNames_data();
+    void typeNames();
     void fixedTypes_data();
     void fixedTypes();
     void slotTypes();
@@ -88,6 +90,32 @@ void TstEffectCatalogue::blocks()
         for (KnobComp *k : list.at(b).knobList)
             QCOMPARE(k->parent(), &parent);
     }
+}
+
+// The type byte the device stores is the position in these lists, so each
+// whole list is checked in order: a swapped pair must fail.
+void TstEffectCatalogue::typeNames_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("FX") << 0 << QStringList{"Noise Gate++", "Boost", "Compress"};
+    QTest::newRow("MOD") << 2
+                         << QStringList{"Chorus", "Phaser", "Tremolo", "Flanger", "Vibrato", "Univibe", "Autofilter"};
+    QTest::newRow("DLY") << 3 << QStringList{"Analog", "Duck", "dTape", "Dual", "Lofi"};
+    QTest::newRow("REV") << 4 << QStringList{"Room", "Hall", "Swell", "Sping", "Shimmer", "Cloud"};
+}
+
+void TstEffectCatalogue::typeNames()
+{
+    QFETCH(int, block);
+    QFETCH(QStringList, expected);
+    QWidget parent;
+    const QList<ChainEffInfo> list = EffectCatalogue::build(EffectCatalogue::kSixBlocks, 6, names("Amp"), names("IR"),
+                                                            SlotTypeNames::Indexed, &parent);
+    QStringList built;
+    for (const ChainChildInfo &type : list.at(block).childList)
+        built << type.name;
+    QCOMPARE(built, expected);
 }
 
 void TstEffectCatalogue::fixedTypes_data()

@@ -1,9 +1,14 @@
 // The two knob-panel windows as built: form, preset names, knob captions and
 // ranges, the loopback switch by firmware, and the per-family files and
-// question. Nothing is written to the device while a window opens.
+// question. Nothing is written to the device while a window opens. The
+// exported preset file and the two factory restores as the device sees them;
+// the factory images are the small ones of testbins.qrc.
 
 #include "knobpanelfixture.h"
 
+#include "support/simpanel.h"
+
+#include <QFile>
 #include <QTabWidget>
 
 using namespace KnobPanelTest;
@@ -20,7 +25,38 @@ private slots:
     void loopbackByFirmware();
     void familyFiltersAndQuestion_data();
     void familyFiltersAndQuestion();
+    void exportCurrentPreset_data();
+    void exportCurrentPreset();
+    void factoryPresetRestore_data();
+    void factoryPresetRestore();
+    void factoryAmpIrRestore_data();
+    void factoryAmpIrRestore();
 };
+
+namespace {
+
+QByteArray resourceImage(const QString &tag)
+{
+    QFile f(QStringLiteral(":/Resources/bin/%1.bin").arg(tag));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString selectOp(int n)
+{
+    return QStringLiteral("write 4:%1 [00]").arg(QString::number(kSelect + quint32(n), 16).toUpper());
+}
+
+// What reached the device besides the poll's reads.
+QStringList writeOps(const SimDevice &dev)
+{
+    QStringList out;
+    for (const SimRequest &r : dev.requests())
+        if (!r.isRead())
+            out << r.toString();
+    return out;
+}
+
+} // namespace
 
 void TstKnobPanelWindow::opensReadsAndWritesNothing_data()
 {
@@ -165,6 +201,109 @@ void TstKnobPanelWindow::familyFiltersAndQuestion()
     QCOMPARE(f.questions, (QStringList{question, QStringLiteral("Restore all factory Presets?")}));
     QCOMPARE(f.dev->writes().size(), 0);
     QCOMPARE(f.dev->erases().size(), 0);
+}
+
+void TstKnobPanelWindow::exportCurrentPreset_data()
+{
+    addFamilyRows();
+}
+
+// The file is the 21-byte record as the device's edit buffer holds it.
+void TstKnobPanelWindow::exportCurrentPreset()
+{
+    QFETCH(int, family);
+    KnobPanelFixture f(family, 43, [](SimDevice &d) {
+        // A colour the window shows as it is (black would become red).
+        SimPanel::setEditBytes(d, 18, QByteArray::fromHex("10203f"));
+    });
+    QVERIFY(f.waitSendEnabled());
+    f.savePath = f.dir.filePath(QStringLiteral("one.preset"));
+    f.dev->clearLog();
+
+    f.find<QPushButton>(QStringLiteral("btn_exportCurrentPreset"))->click();
+
+    QFile file(f.savePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 21);
+    QCOMPARE(bytes, f.dev->editBuffer().left(21));
+    QCOMPARE(bytes.mid(18), QByteArray::fromHex("10203f"));
+    QCOMPARE(f.toastText(), QStringLiteral("Export successfully!"));
+    QCOMPARE(writeOps(*f.dev), QStringList());
+}
+
+void TstKnobPanelWindow::factoryPresetRestore_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("current");
+    QTest::newRow("ZO10 preset 2") << 0 << 2;
+    QTest::newRow("ZO10 preset 9") << 0 << 9;
+    QTest::newRow("VornB preset 2") << 1 << 2;
+    QTest::newRow("VornB preset 9") << 1 << 9;
+}
+
+// Yes to the question: the first 758 bytes of the image (table head
+// included) go to address 0, then the commit and the selections.
+void TstKnobPanelWindow::factoryPresetRestore()
+{
+    QFETCH(int, family);
+    QFETCH(int, current);
+    KnobPanelFixture f(family, 43, [&](SimDevice &d) { SimKnobPanel::selectPreset(d, current); });
+    QVERIFY(f.waitSendEnabled());
+    QCOMPARE(f.view->m_presetIndex, current);
+    // The test image is longer than the table: only the table's share is written.
+    CURRENT_DEVICE_INFO.presetBin = QStringLiteral("tst_presets");
+    const QByteArray image = resourceImage(QStringLiteral("tst_presets"));
+    QVERIFY(image.size() > 758);
+    f.dev->clearLog();
+    f.answer = true;
+
+    f.find<QPushButton>(QStringLiteral("m_btnResetFactory"))->click();
+
+    QCOMPARE(f.questions, QStringList{QStringLiteral("Restore all factory Presets?")});
+    const int neighbour = current < 6 ? current + 1 : current - 1;
+    QCOMPARE(writeOps(*f.dev), (QStringList{selectOp(neighbour), QStringLiteral("write 4:00000000 len 758"),
+                                            QStringLiteral("commit 4:F0000000"), selectOp(neighbour),
+                                            selectOp(current)}));
+    QCOMPARE(f.dev->writesAt(4, 0).first().data, image.left(758));
+    QCOMPARE(f.dev->committedPresetTable().left(758), image.left(758));
+    QCOMPARE(f.alertTexts(), QStringList{QStringLiteral("Restore Complete!")});
+    QCOMPARE(f.view->m_presetIndex, current);
+}
+
+void TstKnobPanelWindow::factoryAmpIrRestore_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("ZO10") << 0 << "m_btnResetIr";
+    QTest::newRow("VornB") << 1 << "m_btnResetIrAndAmp";
+}
+
+// Yes to the question: the whole image is erased and written at 0x70000000 in
+// memory space 5; no preset is touched.
+void TstKnobPanelWindow::factoryAmpIrRestore()
+{
+    QFETCH(int, family);
+    QFETCH(QString, button);
+    KnobPanelFixture f(family);
+    QVERIFY(f.waitSendEnabled());
+    CURRENT_DEVICE_INFO.ampIrBin = QStringLiteral("tst_ampir");
+    const QByteArray image = resourceImage(QStringLiteral("tst_ampir"));
+    QCOMPARE(image.size(), 5000);
+    const QByteArray table = f.dev->committedPresetTable();
+    f.dev->clearLog();
+    f.answer = true;
+
+    f.find<QPushButton>(button)->click();
+
+    QCOMPARE(f.questions.size(), 1);
+    QStringList ops{QStringLiteral("erase 5:70000000"), QStringLiteral("erase 5:70001000")};
+    for (int off = 0; off < 5000; off += 1024)
+        ops << QStringLiteral("write 5:%1 len %2").arg(QString::number(0x70000000 + off, 16).toUpper()).arg(qMin(1024, 5000 - off));
+    QCOMPARE(writeOps(*f.dev), ops);
+    QCOMPARE(f.dev->memory(5, 0x70000000, 5000), image);
+    QCOMPARE(f.dev->committedPresetTable(), table);
+    QCOMPARE(f.alertTexts(), QStringList{QStringLiteral("Successfully! Please open the software again to read the data")});
 }
 
 QTEST_MAIN(TstKnobPanelWindow)

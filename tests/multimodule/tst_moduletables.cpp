@@ -37,6 +37,8 @@ private slots:
     void typeCounts_data();
     void typeCounts();
     void familyTotals();
+    void typeNames_data();
+    void typeNames();
     void types_data();
     void types();
     void ranges_data();
@@ -98,6 +100,50 @@ void TstModuleTables::familyTotals()
     QCOMPARE(xrvTotal, 336);
     for (int m = 0; m < p.moduleCount; ++m)
         QCOMPARE(x.modules[m + 1], p.modules[m]);
+}
+
+// The device stores a type's number, so the whole order of every list is
+// checked: two swapped names must fail. Both families share these lists;
+// the slot modules (DS, AMP, CAB) take their names from the device.
+void TstModuleTables::typeNames_data()
+{
+    QTest::addColumn<ModuleId>("id");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("WAH") << ModuleId::Wah
+                         << QStringList{"X-Wah", "Funk-Wah", "Slide-Wah", "Cry-Wah", "Wah-Wah", "Sense-Wah"};
+    QTest::newRow("FX") << ModuleId::Fx
+                        << QStringList{"Wah-Wah", "Lofi", "Sense-Wah", "Boost", "A Boost", "E Boost", "B Boost",
+                                       "Boost ED", "Compress", "Compress Pro", "F Compress", "Pitch", "Octave", "Ring"};
+    QTest::newRow("GATE") << ModuleId::Gate
+                          << QStringList{"AI Gate", "Soft Gate", "Hard Gate", "Pro Gate", "Compress", "Compress Pro",
+                                         "F Compress"};
+    QTest::newRow("EQ") << ModuleId::Eq << QStringList{"Guitar EQ 6", "Bass EQ 6", "Normal EQ 10"};
+    QTest::newRow("MOD") << ModuleId::Mod
+                         << QStringList{"Chorus", "Tri Chorus", "Flanger", "Tri Flanger", "Tremolo", "Tri Tremolo",
+                                        "Opto Tremolo", "Phaser", "Vibrato", "Tri Vibrato", "Opto Vibrato", "Univibe",
+                                        "Tri Univibe", "Autofilter"};
+    QTest::newRow("DLY") << ModuleId::Dly
+                         << QStringList{"Clean", "Modern", "Echo", "Analog", "Duck", "Dtype", "Tremolo", "Filter",
+                                        "Dual", "Lofi", "Pattern", "Ice", "Reverse"};
+    QTest::newRow("REV") << ModuleId::Rev
+                         << QStringList{"Room", "Hall", "Plate", "Spring", "Shimmer", "Bloom", "Cloud", "Lofi",
+                                        "Swell", "Room stereo", "Hall stereo", "Plate stereo", "Spring stereo",
+                                        "Shimmer stereo", "Bloom stereo", "Cloud stereo", "Lofi stereo",
+                                        "Swell stereo"};
+    QTest::newRow("VOL") << ModuleId::Vol << QStringList{"VOL"};
+}
+
+void TstModuleTables::typeNames()
+{
+    QFETCH(ModuleId, id);
+    QFETCH(QStringList, names);
+    const ModuleRow &row = module(id);
+    QCOMPARE(typeCount(row), int(names.size()));
+    for (int t = 0; t < names.size(); ++t)
+        QVERIFY2(QString::fromUtf8(row.types[t].name) == names.at(t),
+                 qPrintable(QStringLiteral("type %1 is \"%2\", expected \"%3\"")
+                                .arg(t)
+                                .arg(QString::fromUtf8(row.types[t].name), names.at(t))));
 }
 
 void TstModuleTables::types_data()

@@ -15,14 +15,20 @@
 #include "support/simpanel_multimodule.h"
 #include "support/virtualmidiservice.h"
 #include "views/common/chain/chainblockitem.h"
+#include "views/common/chain/chainpanel.h"
 #include "views/common/controls/clickablelabel.h"
+#include "views/common/controls/iconswitchbutton.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
+#include "views/common/window/toast.h"
+#include "views/common/window/uiseams.h"
 #include "views/multimodule/ql39.h"
 #include "views/multimodule/xrv.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,6 +71,7 @@ struct Family
     int dlyModule;
     int volModule;
     quint32 orderAddress;
+    quint32 onOffAddress; // module 0
     quint32 typeAddress;  // module 0
     quint32 valueAddress; // module 0, knob 0
     quint32 volKnob11Address;
@@ -82,7 +89,7 @@ const QList<Family> &families()
     static const QList<Family> list = {
         {QStringLiteral("QL39"), &SimFamilies::ql39, QStringLiteral("RZ20_10"), 9,
          [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new QL39(link, info); },
-         150, 412, 156, 10, -1, 0, 1, 2, 3, 4, 6, 7, 9, 0x1000001E, 0x10000032, 0x1000003C, 0x1000012A, 0x20000020,
+         150, 412, 156, 10, -1, 0, 1, 2, 3, 4, 6, 7, 9, 0x1000001E, 0x10000028, 0x10000032, 0x1000003C, 0x1000012A, 0x20000020,
          26, 26, 31, 24, QStringLiteral("Level"),
          {{"knob_drum_vol", 77, "4:20000018 4D 00"},
           {"knob_looper_rec_vol", 33, "4:20000012 21 00"},
@@ -97,7 +104,7 @@ const QList<Family> &families()
           {"cb_other_usbaudio", 1, "4:20000007 01"}}},
         {QStringLiteral("XRV"), &SimFamilies::xrv, QStringLiteral("DE300_55"), 7,
          [](CUSBConnect *link, const DeviceInfo &info) -> MultiModuleView * { return new XRV(link, info); },
-         160, 448, 86, 11, 0, 1, 2, 3, 4, 5, 7, 8, 10, 0x10000020, 0x10000036, 0x10000042, 0x10000148, 0x20000022,
+         160, 448, 86, 11, 0, 1, 2, 3, 4, 5, 7, 8, 10, 0x10000020, 0x1000002B, 0x10000036, 0x10000042, 0x10000148, 0x20000022,
          26, 16, 21, 14, QStringLiteral("Wet\nLevel"),
          {{"knob_drum_vol", 77, "4:2000000E 4D 00"},
           {"knob_looper_rec_vol", 33, "4:20000008 21 00"},
@@ -319,6 +326,8 @@ private slots:
     void knobWrites_data() { families_data(); }
     void knobWrites();
     void blockClickWritesOrder_data() { families_data(); }
+    void onOffWrites_data();
+    void onOffWrites();
     void blockClickWritesOrder();
     void globalFields_data();
     void globalFields();
@@ -341,6 +350,8 @@ private slots:
     void syncKnobSetsDefault();
     void slotRenames_data() { families_data(); }
     void slotRenames();
+    void exportCurrentPreset_data();
+    void exportCurrentPreset();
 
 private:
     void families_data();
@@ -682,6 +693,42 @@ void TstMultiModuleView::blockClickWritesOrder()
     QCOMPARE(dragged.size(), 1);
     QCOMPARE(dragged.at(0).address, f.orderAddress);
     QCOMPARE(dragged.at(0).data, order.mid(1) + order.left(1));
+}
+
+void TstMultiModuleView::onOffWrites_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("module");
+    // The first and the last module, and one between: each family's own on/off row.
+    for (const Family &f : families()) {
+        const QByteArray tag = f.name.toLatin1();
+        QTest::newRow((tag + " first").constData()) << f.name << 0;
+        QTest::newRow((tag + " DLY").constData()) << f.name << f.dlyModule;
+        QTest::newRow((tag + " VOL").constData()) << f.name << f.volModule;
+    }
+}
+
+void TstMultiModuleView::onOffWrites()
+{
+    QFETCH(QString, family);
+    QFETCH(int, module);
+    const Family &f = ::family(family);
+    Bench b(f, [&](SimDevice &dev) {
+        SimPanel::setEditBytes(dev, int(f.onOffAddress - 0x10000000u) + module, QByteArray(1, '\1'));
+    });
+    b.settle();
+    b.clickBlock(module);
+    b.dev->clearLog();
+    const QByteArray before = b.dev->editBuffer();
+
+    QWidget *sw = b.view->m_paramAdjust->m_param->m_switch;
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->rect().center());
+    const QString at = hex8(f.onOffAddress + quint32(module));
+    QCOMPARE(b.writes(), QStringList{QStringLiteral("4:%1 00").arg(at)});
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->rect().center());
+    QCOMPARE(b.writes(), (QStringList{QStringLiteral("4:%1 00").arg(at), QStringLiteral("4:%1 01").arg(at)}));
+    // One byte of the record, nothing around it.
+    QCOMPARE(b.dev->editBuffer(), before);
 }
 
 void TstMultiModuleView::globalFields_data()
@@ -1111,6 +1158,48 @@ void TstMultiModuleView::slotRenames()
     QCOMPARE(mods.at(f.dsModule).childList.at(1).name, QStringLiteral("DS 2"));
     // The open AMP panel lists the new name at once.
     QCOMPARE(b.view->m_paramAdjust->m_param->m_childLabels.at(5)->text(), QStringLiteral("Lead Amp"));
+    QCOMPARE(b.writes(), QStringList());
+}
+
+void TstMultiModuleView::exportCurrentPreset_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("length");
+    QTest::newRow("QL39") << "QL39" << "39ql(*.39ql)" << 412;
+    QTest::newRow("XRV") << "XRV" << "xrv(*.xrv)" << 448;
+}
+
+// The file is the one record as the device's edit buffer holds it, with no
+// header or trailer; nothing is read or written for it.
+void TstMultiModuleView::exportCurrentPreset()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, filter);
+    QFETCH(int, length);
+    const Family &f = ::family(family);
+    QCOMPARE(f.recordSize, length);
+    Bench b(f, [](SimDevice &dev) { SimPanel::stepPreset(dev, 4); });
+    b.settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.preset"));
+    QStringList filters;
+    UiSeams::setSaveFileHook([&](const QString &, const QString &, const QString &flt) {
+        filters << flt;
+        return path;
+    });
+
+    QTest::mouseClick(b.w<QPushButton>("btn_exportCurrentPreset"), Qt::LeftButton);
+    UiSeams::clearHooks();
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), length);
+    QCOMPARE(bytes, b.dev->editBuffer().left(length));
+    QCOMPARE(bytes, b.dev->committedPresetTable().mid(4 * length, length));
+    QCOMPARE(filters, QStringList{filter});
+    QCOMPARE(b.view->m_toast->text(), QStringLiteral("Export successfully!"));
     QCOMPARE(b.writes(), QStringList());
 }
 
