@@ -275,18 +275,18 @@ void MainView::loadDeviceView(DeviceInfo info)
         m_usbConnect->close();
     };
 
-    if (info.type == 7 && info.version <= 54) {
+    if (info.family() == Family::XRV && info.version <= 54) {
         KLEM::AlertMsg(ALERT_ERR, kXrvFirmwareNote, QStringLiteral("Hint"));
         giveUp();
         return;
     }
-    if (!ProductViewRegistry::instance().contains(info.type)) {
+    if (!ProductViewRegistry::instance().contains(info.family())) {
         giveUp();
         return;
     }
 
     m_building = true;
-    BaseProductView *view = ProductViewRegistry::instance().create(info.type, m_usbConnect.get(), info);
+    BaseProductView *view = ProductViewRegistry::instance().create(info.family(), m_usbConnect.get(), info);
     m_building = false;
     if (!view) {
         giveUp();

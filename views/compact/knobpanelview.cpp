@@ -54,8 +54,8 @@ KnobPanelView::KnobPanelView(CUSBConnect *link, DeviceInfo info, QWidget *parent
     : BaseProductView(link, info, parent, flags)
     , m_profile(profile)
 {
-    for (const char *caption : m_profile.captions)
-        m_knobCaptions << QString::fromLatin1(caption);
+    for (const KnobRow &row : m_profile.knobs)
+        m_knobCaptions << QString::fromLatin1(row.caption);
 }
 
 void KnobPanelView::start()
@@ -99,11 +99,11 @@ void KnobPanelView::init_view()
     m_comboPreset->addItems(m_presetNames);
 
     for (int k = 0; k < KnobPreset::kKnobs; ++k) {
-        auto *knob = findChild<BaseKnob *>(QLatin1String(m_profile.knobWidgets[k]));
+        auto *knob = findChild<BaseKnob *>(QLatin1String(m_profile.knobs[k].widget));
         Q_ASSERT(knob);
         m_knobList << knob;
-        knob->m_offset = m_profile.displayOffset[k];
-        knob->initKnob(m_knobCaptions[k], 0, m_profile.maximum[k], 1);
+        knob->m_offset = m_profile.knobs[k].displayOffset;
+        knob->initKnob(m_knobCaptions[k], 0, m_profile.knobs[k].maximum, 1);
     }
     for (int s = 0; s < m_profile.sectionCount; ++s) {
         const int k = m_profile.sections[s].knob;
@@ -272,9 +272,9 @@ void KnobPanelView::setByPass(bool on)
 void KnobPanelView::setKnobEnable()
 {
     for (int k = 0; k < KnobPreset::kKnobs; ++k) {
-        const int group = m_profile.governedBy[k];
-        if (group >= 0)
-            setKnobActive(m_knobList[k], m_editPreset.blockOn[group] != 0);
+        const KnobRow &row = m_profile.knobs[k];
+        if (row.hasSwitch())
+            setKnobActive(m_knobList[k], m_editPreset.blockOn[row.governedBy] != 0);
     }
 }
 
@@ -297,8 +297,8 @@ void KnobPanelView::onKnobEnChange(int k, bool en)
             partner = m_profile.sections[s].partner;
     if (partner < 0)
         return;
-    const int group = m_profile.governedBy[k];
-    const bool lit = en && group >= 0 && m_editPreset.blockOn[group] != 0;
+    const KnobRow &row = m_profile.knobs[k];
+    const bool lit = en && row.hasSwitch() && m_editPreset.blockOn[row.governedBy] != 0;
     setKnobActive(m_knobList[k], lit);
     setKnobActive(m_knobList[partner], lit);
 }

@@ -90,9 +90,9 @@ void EffectChainView::init_view()
     switch_bypass = formWidget<SwitchButton>("switch_bypass");
     switch_loopback = formWidget<SwitchButton>("switch_loopback");
     knob_eff_lv = formWidget<KnobComp>("knob_eff_lv");
-    m_btnSetColor = m_profile.colorOffset >= 0 ? formWidget<QPushButton>("m_btnSetColor") : nullptr;
+    m_btnSetColor = m_profile.hasColour() ? formWidget<QPushButton>("m_btnSetColor") : nullptr;
 
-    if (m_profile.tunerSwitchMode >= 0) {
+    if (m_profile.hasTuner()) {
         if (QWidget *tone = formWidget<QWidget>("tone")) {
             m_tuner = new ToneTurningButon(m_usbConnect, tone, m_profile.tunerSwitchMode);
             m_tuner->setGeometry(0, 0, tone->width(), tone->height());
@@ -143,7 +143,7 @@ void EffectChainView::init_event_slot()
 {
     auto button = [this](const char *name) { return formWidget<QPushButton>(name); };
 
-    if (switch_bypass && m_profile.bypassOffset >= 0)
+    if (switch_bypass && m_profile.hasBypass())
         connect(switch_bypass, &SwitchButton::toggled, this, &EffectChainView::onBypassToggled);
     if (switch_loopback)
         connect(switch_loopback, &SwitchButton::toggled, this, &EffectChainView::onLoopbackToggled);
@@ -249,7 +249,7 @@ void EffectChainView::timerEvent(QTimerEvent *event)
         return;
     if (!readStatus())
         return;
-    if (m_profile.bypassOffset >= 0)
+    if (m_profile.hasBypass())
         setByPass(uint8_t(m_globData.at(m_profile.bypassOffset)) == 1);
     // A preset number the device cannot have is no preset change.
     const int n = statusPreset();
@@ -362,9 +362,9 @@ void EffectChainView::sendEdit(int offset, int length)
 
 void EffectChainView::onBypassToggled(bool on)
 {
-    const int at = m_profile.bypassOffset;
-    if (at < 0)
+    if (!m_profile.hasBypass())
         return;
+    const int at = m_profile.bypassOffset;
     m_globData[at] = char(on ? 1 : 0);
     SendData(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL + uint32_t(at), m_globData.constData() + at, 1);
     setByPass(on);
@@ -435,9 +435,9 @@ void EffectChainView::onPresetSelect(int n)
 
 void EffectChainView::onSetColor()
 {
-    const int c = m_profile.colorOffset;
-    if (c < 0)
+    if (!m_profile.hasColour())
         return;
+    const int c = m_profile.colorOffset;
     KLEM::AlertColorSelect(uint8_t(m_editPreset.at(c)), uint8_t(m_editPreset.at(c + 1)),
                            uint8_t(m_editPreset.at(c + 2)),
                            [this](unsigned char r, unsigned char g, unsigned char b) { setColorFun(r, g, b); });
@@ -445,9 +445,9 @@ void EffectChainView::onSetColor()
 
 void EffectChainView::setColorFun(unsigned char r, unsigned char g, unsigned char b)
 {
-    const int c = m_profile.colorOffset;
-    if (c < 0)
+    if (!m_profile.hasColour())
         return;
+    const int c = m_profile.colorOffset;
     m_editPreset[c] = char(r);
     m_editPreset[c + 1] = char(g);
     m_editPreset[c + 2] = char(b);

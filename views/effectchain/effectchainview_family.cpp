@@ -59,7 +59,7 @@ void EffectChainView::connectFamilyParts()
             connect(spin, &QSpinBox::valueChanged, this, store);
         }
     }
-    if (m_profile.blockGroup)
+    if (m_profile.hasBlockGroup())
         connect(m_paramAdjust, &ParamAdjust::selectChange, this, &EffectChainView::onSelectChange);
 }
 
