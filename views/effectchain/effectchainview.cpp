@@ -4,6 +4,7 @@
 #include "core/delaycall.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
+#include "core/le16.h"
 #include "library/amxmodule.h"
 #include "library/irmodule.h"
 #include "views/common/chain/paramadjust.h"
@@ -24,16 +25,6 @@
 namespace {
 constexpr int kPollMs = 500;
 
-int le16(const QByteArray &bytes, int offset)
-{
-    return int16_t(uint16_t(uint8_t(bytes.at(offset)) | (uint8_t(bytes.at(offset + 1)) << 8)));
-}
-
-void putLe16(QByteArray &bytes, int offset, int value)
-{
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
-}
 } // namespace
 
 EffectChainView::EffectChainView(const EffectChainProfile &profile, CUSBConnect *link, DeviceInfo info,
@@ -310,7 +301,7 @@ void EffectChainView::showEditPreset()
     const int b = m_profile.blockCount;
     std::vector<int16_t> values(size_t(b * kCatalogueKnobs));
     for (int i = 0; i < b * kCatalogueKnobs; ++i)
-        values[size_t(i)] = int16_t(le16(m_editPreset, m_layout.params + 2 * i));
+        values[size_t(i)] = LE::signedWord(m_editPreset, m_layout.params + 2 * i);
     m_paramAdjust->setPresetData(edit(m_layout.order), edit(m_layout.onOff), edit(m_layout.type), values.data());
 
     if (m_btnSetColor)
@@ -335,12 +326,12 @@ void EffectChainView::rearmSendFun()
 
 int EffectChainView::editVolume() const
 {
-    return le16(m_editPreset, m_layout.volume);
+    return LE::signedWord(m_editPreset, m_layout.volume);
 }
 
 int EffectChainView::editParam(int block, int knob) const
 {
-    return le16(m_editPreset, m_layout.params + 2 * (block * kCatalogueKnobs + knob));
+    return LE::signedWord(m_editPreset, m_layout.params + 2 * (block * kCatalogueKnobs + knob));
 }
 
 QByteArray EffectChainView::record(int n) const
@@ -410,13 +401,13 @@ void EffectChainView::onEffValChange(uint8_t block, uint8_t knob, int16_t value)
     if (block >= m_profile.blockCount || knob >= kCatalogueKnobs)
         return;
     const int at = m_layout.params + 2 * (block * kCatalogueKnobs + knob);
-    putLe16(m_editPreset, at, value);
+    LE::putWord(m_editPreset, at, value);
     sendEdit(at, 2);
 }
 
 void EffectChainView::onEffLvChange(int value)
 {
-    putLe16(m_editPreset, m_layout.volume, value);
+    LE::putWord(m_editPreset, m_layout.volume, value);
     sendEdit(m_layout.volume, 2);
 }
 

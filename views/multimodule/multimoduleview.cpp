@@ -9,7 +9,7 @@
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
-#include "views/multimodule/bytefields.h"
+#include "core/le16.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -216,7 +216,7 @@ void MultiModuleView::updateView()
     const int n = m_profile.moduleCount;
     QList<int16_t> values(n * ModuleCatalogue::KnobsPerModule);
     for (int i = 0; i < values.size(); ++i)
-        values[i] = int16_t(MultiModule::wordAt(m_editPreset, m_profile.valueOffset + 2 * i));
+        values[i] = LE::signedWord(m_editPreset, m_profile.valueOffset + 2 * i);
     m_paramAdjust->setPresetData(e + m_profile.orderOffset, e + m_profile.onOffOffset, e + m_profile.typeOffset,
                                  values.constData());
     updateEQParamView();
@@ -243,7 +243,7 @@ int MultiModuleView::fieldValue(const Field &field) const
 {
     const QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
     if (field.width == 2) {
-        const uint16_t raw = MultiModule::wordAt(block, field.offset);
+        const uint16_t raw = LE::word(block, field.offset);
         return field.isSigned ? int(int16_t(raw)) : int(raw);
     }
     const uint8_t raw = uint8_t(block.at(field.offset));
@@ -254,7 +254,7 @@ void MultiModuleView::storeField(const Field &field, int value)
 {
     QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
     if (field.width == 2)
-        MultiModule::setWordAt(block, field.offset, value);
+        LE::putWord(block, field.offset, value);
     else
         block[field.offset] = char(value & 0xFF);
 }
@@ -382,7 +382,7 @@ void MultiModuleView::onEffValChange(uint8_t module, uint8_t knob, int16_t value
     if (module >= m_profile.moduleCount || knob >= ModuleCatalogue::KnobsPerModule)
         return;
     const int o = m_profile.valueAt(module, knob);
-    MultiModule::setWordAt(m_editPreset, o, value);
+    LE::putWord(m_editPreset, o, value);
     writeEdit(o, 2);
 }
 
