@@ -44,9 +44,6 @@ const KnobPanelProfile kVornBProfile = {
 } // namespace
 
 VornB::VornB(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : KnobPanelView(link, info, parent, flags, kVornBProfile)
+    : FamilyWindow(kVornBProfile, link, std::move(info), parent, flags)
 {
-    Ui::VornB form;
-    form.setupUi(this);
-    start();
 }

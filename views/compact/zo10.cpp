@@ -44,9 +44,6 @@ const KnobPanelProfile kZo10Profile = {
 } // namespace
 
 ZO10::ZO10(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : KnobPanelView(link, info, parent, flags, kZo10Profile)
+    : FamilyWindow(kZo10Profile, link, std::move(info), parent, flags)
 {
-    Ui::Zo10 form;
-    form.setupUi(this);
-    start();
 }

@@ -78,14 +78,6 @@ static_assert(kRa40Profile.layout().params + 72 == 92, "the 36 knob values end t
 } // namespace
 
 RA40::RA40(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kRa40Profile, link, std::move(info), parent, flags)
-    , ui(new Ui::RA40)
+    : FamilyWindow(kRa40Profile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-RA40::~RA40()
-{
-    delete ui;
 }

@@ -43,14 +43,6 @@ static_assert(kVornMiniProfile.tableSize() == 1942, "21 records of 92 bytes and 
 } // namespace
 
 VornMini::VornMini(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kVornMiniProfile, link, std::move(info), parent, flags)
-    , ui(new Ui::VornMini)
+    : FamilyWindow(kVornMiniProfile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-VornMini::~VornMini()
-{
-    delete ui;
 }

@@ -110,14 +110,6 @@ static_assert(kVornProProfile.layout().params == 24 && kVornProProfile.layout().
 } // namespace
 
 VornPro::VornPro(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kVornProProfile, link, std::move(info), parent, flags)
-    , ui(new Ui::VornPro)
+    : FamilyWindow(kVornProProfile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-VornPro::~VornPro()
-{
-    delete ui;
 }

@@ -44,14 +44,6 @@ static_assert(kZu1Profile.tableSize() == 3466, "36 records of 96 bytes and the t
 } // namespace
 
 ZU1::ZU1(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kZu1Profile, link, std::move(info), parent, flags)
-    , ui(new Ui::FerrowPro)
+    : FamilyWindow(kZu1Profile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-ZU1::~ZU1()
-{
-    delete ui;
 }

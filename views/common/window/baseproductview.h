@@ -51,6 +51,13 @@ public:
     // Keys held down, shared by every editor window of the process.
     static QSet<int> &pressedKeys();
 
+    // A widget of the form by object name; null for a null name or none found.
+    template<class W>
+    W *formWidget(const char *name) const
+    {
+        return name ? findChild<W *>(QLatin1String(name)) : nullptr;
+    }
+
     QPushButton *m_btnImportGame = nullptr;   // only XRV and QL39 set it
     CUSBConnect *m_usbConnect = nullptr;      // not owned; shared with the main window
     bool m_connected = true;                  // written by the main window only
