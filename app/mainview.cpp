@@ -193,20 +193,14 @@ void MainView::followCurrentDevice()
     if (found) {
         view->m_mask->hide();
         view->setEnabled(true);
-        if (!view->m_connected) {
-            view->m_connected = true;
-            view->ConnectStateChange();
-        }
+        view->setConnected(true);
         lbl_waitDeviceConnect->hide();
     } else {
         view->m_mask->showWidget(view->m_lblReconnect);
         // The cover stops the mouse; the keyboard must not reach a control
         // under it either.
         view->setEnabled(false);
-        if (view->m_connected) {
-            view->m_connected = false;
-            view->ConnectStateChange();
-        }
+        view->setConnected(false);
         lbl_waitDeviceConnect->show();
     }
 }
