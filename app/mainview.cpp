@@ -269,7 +269,7 @@ void MainView::loadDeviceView(DeviceInfo info)
         m_usbConnect->close();
     };
 
-    if (info.family() == Family::XRV && info.version <= 54) {
+    if (info.family() == DeviceFamily::XRV && info.version <= 54) {
         KLEM::AlertMsg(ALERT_ERR, kXrvFirmwareNote, QStringLiteral("Hint"));
         giveUp();
         return;

@@ -8,7 +8,7 @@ ProductViewRegistry &ProductViewRegistry::instance()
     return registry;
 }
 
-void ProductViewRegistry::add(Family family, ProductViewFactory factory)
+void ProductViewRegistry::add(DeviceFamily family, ProductViewFactory factory)
 {
     if (factory)
         m_factories.insert(family, std::move(factory));
@@ -16,12 +16,12 @@ void ProductViewRegistry::add(Family family, ProductViewFactory factory)
         m_factories.remove(family);
 }
 
-void ProductViewRegistry::remove(Family family)
+void ProductViewRegistry::remove(DeviceFamily family)
 {
     m_factories.remove(family);
 }
 
-BaseProductView *ProductViewRegistry::create(Family family, CUSBConnect *link, const DeviceInfo &info) const
+BaseProductView *ProductViewRegistry::create(DeviceFamily family, CUSBConnect *link, const DeviceInfo &info) const
 {
     const auto it = m_factories.constFind(family);
     if (it == m_factories.constEnd())

@@ -19,12 +19,12 @@ public:
     static ProductViewRegistry &instance();
 
     // Replaces any window registered for the family.
-    void add(Family family, ProductViewFactory factory);
-    void remove(Family family);
-    bool contains(Family family) const { return m_factories.contains(family); }
+    void add(DeviceFamily family, ProductViewFactory factory);
+    void remove(DeviceFamily family);
+    bool contains(DeviceFamily family) const { return m_factories.contains(family); }
     // Builds the window of the family with the link and a copy of the record;
     // null when the family has no window.
-    BaseProductView *create(Family family, CUSBConnect *link, const DeviceInfo &info) const;
+    BaseProductView *create(DeviceFamily family, CUSBConnect *link, const DeviceInfo &info) const;
 
     // The usual factory: View(link, copy of info, no parent, no flags).
     template<class View>
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    QMap<Family, ProductViewFactory> m_factories;
+    QMap<DeviceFamily, ProductViewFactory> m_factories;
 };
 
 // Registers the family windows built into the program (once; later calls do

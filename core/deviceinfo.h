@@ -22,7 +22,7 @@ struct DeviceInfo
     int outPort = 0;           // MIDI output port index of the connected device
     int version = 0;           // firmware version of the connected device
 
-    Family family() const { return Family(type); }
+    DeviceFamily family() const { return DeviceFamily(type); }
 };
 
 // The device of the open editor window; blank until the first window opens,

@@ -2,7 +2,7 @@
 // The device families, each with its own editor window. The value is the
 // family code the catalogue rows carry (DeviceInfo::type).
 
-enum class Family : int {
+enum class DeviceFamily : int {
     ZO10 = 0,
     VornB = 1,
     ZE34 = 2,
@@ -17,7 +17,7 @@ enum class Family : int {
 
 constexpr int kFamilyCount = 10;
 
-constexpr int familyCode(Family family)
+constexpr int familyCode(DeviceFamily family)
 {
     return int(family);
 }

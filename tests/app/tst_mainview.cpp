@@ -126,9 +126,9 @@ void TstMainView::init()
     UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
         m_alerts.append({int(kind), text, title});
     });
-    ProductViewRegistry::instance().add(Family::XRV, ProductViewRegistry::of<ProbeView>());
-    ProductViewRegistry::instance().add(Family::ZU1, ProductViewRegistry::of<ProbeView>());
-    ProductViewRegistry::instance().remove(Family::RA40);
+    ProductViewRegistry::instance().add(DeviceFamily::XRV, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().add(DeviceFamily::ZU1, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().remove(DeviceFamily::RA40);
     ProbeView::constructed = 0;
     ProbeView::destroyed = 0;
     ProbeView::onConstruct = nullptr;

@@ -82,7 +82,7 @@ struct KnobRow
 
 struct KnobPanelProfile
 {
-    Family family;
+    DeviceFamily family;
     std::array<KnobRow, KnobPreset::kKnobs> knobs;
     // Section knobs and the knob greyed with each.
     std::array<KnobPanelSection, 3> sections;

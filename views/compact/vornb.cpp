@@ -11,7 +11,7 @@ constexpr int8_t Comp = 0, Amp = 1, Mod = 2, Space = 3;
 
 // clang-format off
 const KnobPanelProfile kVornBProfile = {
-    /*family*/ Family::VornB,
+    /*family*/ DeviceFamily::VornB,
     /*knobs: one row per record byte 4 + k; max is 8 or 127, + is added on screen*/ {{
         // widget          caption        max  +  greyed by
         {"knob_noiseGate", "NOISE\nGATE", 127, 0, KnobRow::kNeverGreyed},

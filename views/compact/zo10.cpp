@@ -11,7 +11,7 @@ constexpr int8_t Amp = 0, Mod = 1, Delay = 2, Reverb = 3;
 
 // clang-format off
 const KnobPanelProfile kZo10Profile = {
-    /*family*/ Family::ZO10,
+    /*family*/ DeviceFamily::ZO10,
     /*knobs: one row per record byte 4 + k; max is 8 or 127, + is added on screen*/ {{
         // widget          caption        max  +  greyed by
         {"knob_noiseGate", "NOISE\nGATE", 127, 0, KnobRow::kNeverGreyed},

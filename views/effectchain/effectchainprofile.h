@@ -97,7 +97,7 @@ struct ProfileField
 
 struct EffectChainProfile
 {
-    Family family;
+    DeviceFamily family;
 
     // Presets.
     int presetCount;

@@ -34,7 +34,7 @@ const RestoreButton kRa40Restores[] = {
 };
 
 constexpr EffectChainProfile kRa40Profile = {
-    /*family*/ Family::RA40,
+    /*family*/ DeviceFamily::RA40,
     /*presetCount*/ 80,
     /*captions*/ PresetCaptions::Numbered,
     /*lettersPerBank*/ 0,

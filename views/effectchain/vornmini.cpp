@@ -4,7 +4,7 @@
 
 namespace {
 constexpr EffectChainProfile kVornMiniProfile = {
-    /*family*/ Family::VornMini,
+    /*family*/ DeviceFamily::VornMini,
     /*presetCount*/ 21,
     /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 3,

@@ -61,7 +61,7 @@ const ProfileField kVornProFields[] = {
 };
 
 constexpr EffectChainProfile kVornProProfile = {
-    /*family*/ Family::VornPro,
+    /*family*/ DeviceFamily::VornPro,
     /*presetCount*/ 120,
     /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 3,

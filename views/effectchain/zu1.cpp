@@ -4,7 +4,7 @@
 
 namespace {
 constexpr EffectChainProfile kZu1Profile = {
-    /*family*/ Family::ZU1,
+    /*family*/ DeviceFamily::ZU1,
     /*presetCount*/ 36,
     /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 4,

@@ -58,7 +58,7 @@ constexpr int BpmMax = 240;
 
 struct Profile
 {
-    Family family;
+    DeviceFamily family;
     int presetCount;
     int recordSize;
     int globalSize;

@@ -26,7 +26,7 @@ constexpr ModuleId kQl39Modules[] = {ModuleId::Fx,  ModuleId::Gate, ModuleId::Ds
                                  ModuleId::Eq,  ModuleId::Mod,  ModuleId::Dly, ModuleId::Rev, ModuleId::Vol};
 
 constexpr Profile kQl39Profile{
-    /*family*/ Family::QL39,
+    /*family*/ DeviceFamily::QL39,
     /*presetCount*/ 150,
     /*recordSize*/ 412,
     /*globalSize*/ 156,

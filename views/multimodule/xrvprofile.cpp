@@ -38,7 +38,7 @@ constexpr ModuleId kXrvModules[] = {ModuleId::Wah, ModuleId::Fx,  ModuleId::Gate
                                  ModuleId::Dly, ModuleId::Rev, ModuleId::Vol};
 
 constexpr Profile kXrvProfile{
-    /*family*/ Family::XRV,
+    /*family*/ DeviceFamily::XRV,
     /*presetCount*/ 160,
     /*recordSize*/ 448,
     /*globalSize*/ 86,

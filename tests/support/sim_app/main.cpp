@@ -54,8 +54,8 @@ int main(int argc, char **argv)
         registerFamilyViews();
         ProductViewRegistry &registry = ProductViewRegistry::instance();
         for (int code = 0; code < kFamilyCount; ++code) {
-            if (!registry.contains(Family(code)))
-                registry.add(Family(code), ProductViewRegistry::of<DemoProductView>());
+            if (!registry.contains(DeviceFamily(code)))
+                registry.add(DeviceFamily(code), ProductViewRegistry::of<DemoProductView>());
         }
         SimStandIn::route(presented);
         new SimControl(devices, qApp);
