@@ -11,7 +11,7 @@
 #include "views/multimodule/xrv.h"
 
 // One line per family window, by family code:
-//   registry.add(7, ProductViewRegistry::of<XRV>());
+//   registry.add(DeviceFamily::XRV, ProductViewRegistry::of<XRV>());
 // (with the window's header included above). Codes: 0 ZO10, 1 VornB, 2 ZE34,
 // 3 DravikImportDa2, 4 RA40, 5 VornMini, 6 ZU1, 7 XRV, 8 VornPro, 9 QL39.
 
@@ -22,15 +22,15 @@ void registerFamilyViews()
         return;
     done = true;
     ProductViewRegistry &registry = ProductViewRegistry::instance();
-    registry.add(0, ProductViewRegistry::of<ZO10>());
-    registry.add(1, ProductViewRegistry::of<VornB>());
-    registry.add(2, ProductViewRegistry::of<ZE34>());
-    registry.add(3, ProductViewRegistry::of<DravikImportDa2>());
-    registry.add(4, ProductViewRegistry::of<RA40>());
-    registry.add(5, ProductViewRegistry::of<VornMini>());
-    registry.add(6, ProductViewRegistry::of<ZU1>());
-    registry.add(7, ProductViewRegistry::of<XRV>());
-    registry.add(8, ProductViewRegistry::of<VornPro>());
-    registry.add(9, ProductViewRegistry::of<QL39>());
+    registry.add(DeviceFamily::ZO10, ProductViewRegistry::of<ZO10>());
+    registry.add(DeviceFamily::VornB, ProductViewRegistry::of<VornB>());
+    registry.add(DeviceFamily::ZE34, ProductViewRegistry::of<ZE34>());
+    registry.add(DeviceFamily::DravikImportDa2, ProductViewRegistry::of<DravikImportDa2>());
+    registry.add(DeviceFamily::RA40, ProductViewRegistry::of<RA40>());
+    registry.add(DeviceFamily::VornMini, ProductViewRegistry::of<VornMini>());
+    registry.add(DeviceFamily::ZU1, ProductViewRegistry::of<ZU1>());
+    registry.add(DeviceFamily::XRV, ProductViewRegistry::of<XRV>());
+    registry.add(DeviceFamily::VornPro, ProductViewRegistry::of<VornPro>());
+    registry.add(DeviceFamily::QL39, ProductViewRegistry::of<QL39>());
     (void)registry;
 }

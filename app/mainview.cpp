@@ -194,20 +194,14 @@ void MainView::followCurrentDevice()
     if (found) {
         view->m_mask->hide();
         view->setEnabled(true);
-        if (!view->m_connected) {
-            view->m_connected = true;
-            view->ConnectStateChange();
-        }
+        view->setConnected(true);
         lbl_waitDeviceConnect->hide();
     } else {
         view->m_mask->showWidget(view->m_lblReconnect);
         // The cover stops the mouse; the keyboard must not reach a control
         // under it either.
         view->setEnabled(false);
-        if (view->m_connected) {
-            view->m_connected = false;
-            view->ConnectStateChange();
-        }
+        view->setConnected(false);
         lbl_waitDeviceConnect->show();
     }
 }
@@ -293,18 +287,18 @@ void MainView::loadDeviceView(DeviceInfo info)
         m_usbConnect->close();
     };
 
-    if (info.type == 7 && info.version <= 54) {
+    if (info.family() == DeviceFamily::XRV && info.version <= 54) {
         KLEM::AlertMsg(ALERT_ERR, kXrvFirmwareNote, QStringLiteral("Hint"));
         giveUp();
         return;
     }
-    if (!ProductViewRegistry::instance().contains(info.type)) {
+    if (!ProductViewRegistry::instance().contains(info.family())) {
         giveUp();
         return;
     }
 
     m_building = true;
-    BaseProductView *view = ProductViewRegistry::instance().create(info.type, m_usbConnect.get(), info);
+    BaseProductView *view = ProductViewRegistry::instance().create(info.family(), m_usbConnect.get(), info);
     m_building = false;
     if (!view) {
         giveUp();

@@ -8,22 +8,22 @@ ProductViewRegistry &ProductViewRegistry::instance()
     return registry;
 }
 
-void ProductViewRegistry::add(int familyCode, ProductViewFactory factory)
+void ProductViewRegistry::add(DeviceFamily family, ProductViewFactory factory)
 {
     if (factory)
-        m_factories.insert(familyCode, std::move(factory));
+        m_factories.insert(family, std::move(factory));
     else
-        m_factories.remove(familyCode);
+        m_factories.remove(family);
 }
 
-void ProductViewRegistry::remove(int familyCode)
+void ProductViewRegistry::remove(DeviceFamily family)
 {
-    m_factories.remove(familyCode);
+    m_factories.remove(family);
 }
 
-BaseProductView *ProductViewRegistry::create(int familyCode, CUSBConnect *link, const DeviceInfo &info) const
+BaseProductView *ProductViewRegistry::create(DeviceFamily family, CUSBConnect *link, const DeviceInfo &info) const
 {
-    const auto it = m_factories.constFind(familyCode);
+    const auto it = m_factories.constFind(family);
     if (it == m_factories.constEnd())
         return nullptr;
     return (*it)(link, info);

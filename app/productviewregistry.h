@@ -1,7 +1,7 @@
 #pragma once
-// The loader's table of editor windows, keyed by family code. Each family adds
-// its window with one line in familyviews.cpp; a code without an entry opens
-// nothing.
+// The loader's table of editor windows, keyed by family. Each family adds
+// its window with one line in familyviews.cpp; a family without an entry
+// opens nothing.
 
 #include "core/deviceinfo.h"
 
@@ -18,13 +18,13 @@ class ProductViewRegistry
 public:
     static ProductViewRegistry &instance();
 
-    // Replaces any window registered for the code.
-    void add(int familyCode, ProductViewFactory factory);
-    void remove(int familyCode);
-    bool contains(int familyCode) const { return m_factories.contains(familyCode); }
-    // Builds the window of the code with the link and a copy of the record;
-    // null when the code has no window.
-    BaseProductView *create(int familyCode, CUSBConnect *link, const DeviceInfo &info) const;
+    // Replaces any window registered for the family.
+    void add(DeviceFamily family, ProductViewFactory factory);
+    void remove(DeviceFamily family);
+    bool contains(DeviceFamily family) const { return m_factories.contains(family); }
+    // Builds the window of the family with the link and a copy of the record;
+    // null when the family has no window.
+    BaseProductView *create(DeviceFamily family, CUSBConnect *link, const DeviceInfo &info) const;
 
     // The usual factory: View(link, copy of info, no parent, no flags).
     template<class View>
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    QMap<int, ProductViewFactory> m_factories;
+    QMap<DeviceFamily, ProductViewFactory> m_factories;
 };
 
 // Registers the family windows built into the program (once; later calls do

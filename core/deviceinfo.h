@@ -2,6 +2,8 @@
 // One row of the device catalogue, copied by value wherever a device is
 // handed on (scan result, loader, editor window).
 
+#include "core/family.h"
+
 #include <QString>
 
 struct DeviceInfo
@@ -19,6 +21,8 @@ struct DeviceInfo
     int inPort = 0;            // MIDI input port index of the connected device
     int outPort = 0;           // MIDI output port index of the connected device
     int version = 0;           // firmware version of the connected device
+
+    DeviceFamily family() const { return DeviceFamily(type); }
 };
 
 // The device of the open editor window; blank until the first window opens,

@@ -1,6 +1,7 @@
 // Builders, senders and parsers of the packet protocol (members of CUSBConnect).
 #include "core/cusbconnect.h"
 #include "core/klemwait.h"
+#include "core/le16.h"
 
 #include <QtDebug>
 #include <cstring>
@@ -303,7 +304,7 @@ bool CUSBConnect::get_flash_checksum_responds(uint8_t &space, uint32_t &address,
     space = rx[6];
     address = le32(rx + 7);
     length = le24(rx + 11);
-    sum = le16(rx + 15);
+    sum = LE::word(rx + 15);
     return true;
 }
 

@@ -34,7 +34,6 @@ constexpr uint32_t LREQUEST_SIZE = 15;
 namespace Packets {
 inline uint32_t le24(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 inline uint32_t le32(const uint8_t *p) { return le24(p) | uint32_t(p[3]) << 24; }
-inline uint16_t le16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
 // 8-bit sum of the bytes.
 inline uint8_t sum8(const uint8_t *p, uint32_t n)
 {

@@ -2,6 +2,7 @@
 
 #include "core/klemutils.h"
 #include "core/klemwait.h"
+#include "core/le16.h"
 
 #include <QDebug>
 #include <QFile>
@@ -17,11 +18,6 @@ namespace {
 uint32_t le32(const uint8_t *p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-int16_t le16s(const uint8_t *p)
-{
-    return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
 }
 
 int32_t le24s(const uint8_t *p)
@@ -207,7 +203,7 @@ void IRUtils::getFloateSamples(int extra)
             m_inSamples[i] = float(double(le24s(raw + size_t(i) * align)) * (1.0 / 8388608.0));
     } else if (m_inFormat.fmt.wBitsPerSample == 16) {
         for (uint32_t i = 0; i < count; ++i)
-            m_inSamples[i] = float(double(le16s(raw + size_t(i) * align)) * (1.0 / 32767.0));
+            m_inSamples[i] = float(double(LE::signedWord(raw + size_t(i) * align)) * (1.0 / 32767.0));
     }
 }
 

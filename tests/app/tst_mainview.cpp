@@ -128,9 +128,9 @@ void TstMainView::init()
     UiSeams::setAlertHook([this](AlertType kind, const QString &text, const QString &title) {
         m_alerts.append({int(kind), text, title});
     });
-    ProductViewRegistry::instance().add(7, ProductViewRegistry::of<ProbeView>());
-    ProductViewRegistry::instance().add(6, ProductViewRegistry::of<ProbeView>());
-    ProductViewRegistry::instance().remove(4);
+    ProductViewRegistry::instance().add(DeviceFamily::XRV, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().add(DeviceFamily::ZU1, ProductViewRegistry::of<ProbeView>());
+    ProductViewRegistry::instance().remove(DeviceFamily::RA40);
     ProbeView::constructed = 0;
     ProbeView::destroyed = 0;
     ProbeView::onConstruct = nullptr;

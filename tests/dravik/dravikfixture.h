@@ -10,6 +10,7 @@
 #include "support/simfamilies.h"
 #include "support/simpanel_dravik.h"
 #include "support/uirecorder.h"
+#include "support/windowtoasts.h"
 #include "views/common/window/toast.h"
 #include "views/compact/dravikimportda2.h"
 
@@ -25,7 +26,7 @@
 
 using SimPanel::DravikRecord;
 
-class DravikFixture : public SimSession, public UiRecorder
+class DravikFixture : public SimSession, public UiRecorder, public WindowToasts<DravikFixture>
 {
 public:
     DravikFixture()
@@ -65,7 +66,6 @@ public:
         return view->findChild<T *>(QLatin1String(name));
     }
     QComboBox *presetBox() const { return child<QComboBox>("combox_preset"); }
-    QString toast() const { return view->m_toast->text(); }
     DravikRecord shown() const
     {
         return DravikRecord::fromBytes(

@@ -145,7 +145,7 @@ void TstDravikPresets::saveToSlot()
     QCOMPARE(fx.dev->presetTable().left(2), head);
     QCOMPARE(fx.presetBox()->currentIndex(), target);
     QCOMPARE(int(w->m_globData), target);
-    QCOMPARE(fx.toast(), QStringLiteral("Save presets successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Save presets successfully!"));
     // The refresh after the select read the edit record back.
     QCOMPARE(fx.dev->operations().last(), QStringLiteral("read 4:10000000 len 28"));
 }
@@ -171,7 +171,7 @@ void TstDravikPresets::saveStopsAtFailure()
     emit w->m_saveToDialog->saveIndex(9);
 
     QCOMPARE(fx.traffic().size(), trafficCount);
-    QCOMPARE(fx.toast(), QStringLiteral("Save presets fail!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Save presets fail!"));
     // No refresh after a failure.
     QCOMPARE(fx.dev->reads().size(), 0);
     if (failing == QLatin1String("write"))
@@ -243,7 +243,7 @@ void TstDravikPresets::swap()
     }
     QCOMPARE(fx.dev->currentPreset(), selected);
     QCOMPARE(fx.presetBox()->currentIndex(), selected);
-    QCOMPARE(fx.toast(), QStringLiteral("Save presets successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Save presets successfully!"));
     // The edited preset is the current one again, wherever it went.
     if (a == current || b == current)
         QCOMPARE(fx.shown().bytes(), edited);
@@ -271,7 +271,7 @@ void TstDravikPresets::swapStopsAtFailure()
     emit w->m_swapDialog->swapIndex(1, 5);
 
     QCOMPARE(fx.traffic(), traffic);
-    QCOMPARE(fx.toast(), QStringLiteral("Save presets fail!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Save presets fail!"));
     QCOMPARE(fx.dev->committedPresetTable(), committed);
     QCOMPARE(fx.dev->selects().size(), 0);
 }
@@ -294,7 +294,7 @@ void TstDravikPresets::importCurrent()
     want.replace(2 + 28 * 7, 28, r.bytes());
     QCOMPARE(fx.dev->committedPresetTable(), want);
     QCOMPARE(fx.shown().bytes(), r.bytes());
-    QCOMPARE(fx.toast(), QStringLiteral("Import successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Import successfully!"));
     QCOMPARE(int(w->m_globData), 7);
 }
 
@@ -312,7 +312,7 @@ void TstDravikPresets::importAll()
     QCOMPARE(fx.traffic(), (QStringList{"write 4:00000000 len 506", "commit 4:F0000000", "write 4:E0000005 [00]"}));
     QCOMPARE(fx.dev->committedPresetTable(), file);
     QCOMPARE(fx.shown().bytes(), file.mid(2 + 28 * 5, 28));
-    QCOMPARE(fx.toast(), QStringLiteral("Import successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Import successfully!"));
     QCOMPARE(int(w->m_globData), 5);
 }
 
@@ -338,7 +338,7 @@ void TstDravikPresets::importWrongSize()
 
     fx.child<QPushButton>(button.toLatin1().constData())->click();
 
-    QCOMPARE(fx.toast(), QStringLiteral("File format error!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("File format error!"));
     QCOMPARE(fx.dev->requestCount(), 0);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->m_editPreset), 28), edit);
 }
@@ -370,7 +370,7 @@ void TstDravikPresets::importStopsAtFailure()
     fx.child<QPushButton>(button.toLatin1().constData())->click();
 
     QCOMPARE(fx.traffic().size(), trafficCount);
-    QCOMPARE(fx.toast(), QStringLiteral("Import failure!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Import failure!"));
     QCOMPARE(fx.dev->reads().size(), 0);
 }
 
@@ -387,7 +387,7 @@ void TstDravikPresets::exportCurrent()
     QCOMPARE(readFile(fx.savePath), QByteArray(reinterpret_cast<const char *>(&w->m_editPreset), 28));
     QCOMPARE(readFile(fx.savePath).at(5), char(0x33));
     QCOMPARE(fx.dev->requestCount(), 0);
-    QCOMPARE(fx.toast(), QStringLiteral("Export successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Export successfully!"));
 }
 
 void TstDravikPresets::exportAllTakesDeviceTable()
@@ -420,7 +420,7 @@ void TstDravikPresets::exportAllFailedRead()
     QVERIFY(!QFile::exists(fx.savePath));
     QVERIFY(fx.filters.isEmpty());
     QCOMPARE(fx.view->m_toast->styleSheet().contains(QLatin1String("160,10,10")), true);
-    QVERIFY(!fx.toast().isEmpty());
+    QVERIFY(!fx.toastText().isEmpty());
 }
 
 void TstDravikPresets::irStoredRenamesChooserEntry()

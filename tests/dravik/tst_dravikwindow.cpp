@@ -400,7 +400,7 @@ void TstDravikWindow::failedSelectStillRefreshes()
 
     fx.presetBox()->setCurrentIndex(7);
     QCOMPARE(fx.dev->operations().value(1), QStringLiteral("read 4:10000000 len 28"));
-    QCOMPARE(fx.toast(), QStringLiteral("Failed to send data!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Failed to send data!"));
     QCOMPARE(fx.presetBox()->currentIndex(), 7);
     QCOMPARE(fx.shown().bytes(), before);
 

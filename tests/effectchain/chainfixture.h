@@ -13,6 +13,7 @@
 #include "support/simfamilies.h"
 #include "support/simpanel_effectchain.h"
 #include "support/uirecorder.h"
+#include "support/windowtoasts.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/toast.h"
 #include "views/effectchain/effectchainview.h"
@@ -78,7 +79,7 @@ inline QString hex8(quint32 v)
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-class ChainFixture : public SimSession, public UiRecorder
+class ChainFixture : public SimSession, public UiRecorder, public WindowToasts<ChainFixture>
 {
 public:
     // prepareInfo may change the device record the window gets (another model of the family).
@@ -173,10 +174,6 @@ public:
         }
         return out;
     }
-
-    QString toastText() const { return view->m_toast->text(); }
-    // 1 green, 2 red, 0 neutral, -1 none yet.
-    int toastKind() const { return toastKindOf(view->m_toast); }
 
     QByteArray readFile(const QString &path) const
     {

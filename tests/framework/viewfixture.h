@@ -9,6 +9,7 @@
 #include "support/simdevice.h"
 #include "support/simsession.h"
 #include "support/uirecorder.h"
+#include "support/windowtoasts.h"
 #include "views/common/window/baseproductview.h"
 #include "views/common/window/showprogressdialog.h"
 #include "views/common/window/toast.h"
@@ -50,7 +51,7 @@ public:
     QList<QPair<int, int>> events;
 };
 
-class ViewFixture : public SimSession, public UiRecorder
+class ViewFixture : public SimSession, public UiRecorder, public WindowToasts<ViewFixture>
 {
 public:
     // A device record naming the test images of testbins.qrc.
@@ -86,10 +87,6 @@ public:
     {
         view.reset();
     }
-
-    QString toastText() const { return view->m_toast->text(); }
-    // 1 green, 2 red, 0 neutral, -1 none shown yet.
-    int toastKind() const { return toastKindOf(view->m_toast); }
 
     std::unique_ptr<TestView> view;
     ProgressSpy progress;

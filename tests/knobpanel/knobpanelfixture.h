@@ -10,6 +10,7 @@
 #include "support/simfamilies.h"
 #include "support/simpanel_knobpanel.h"
 #include "support/uirecorder.h"
+#include "support/windowtoasts.h"
 #include "views/common/controls/baseknob.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/window/alerts.h"
@@ -52,7 +53,7 @@ inline QByteArray recordAddressText(int n)
 
 } // namespace KnobPanelTest
 
-class KnobPanelFixture : public SimSession, public UiRecorder
+class KnobPanelFixture : public SimSession, public UiRecorder, public WindowToasts<KnobPanelFixture>
 {
 public:
     // prepare runs on the device before the window opens.
@@ -81,7 +82,6 @@ public:
         return view->findChild<T *>(name);
     }
     BaseKnob *knob(const QString &name) const { return find<BaseKnob>(name); }
-    QString toastText() const { return view->m_toast->text(); }
 
     // Waits out the 100 ms after a refresh in which edits are not sent.
     bool waitSendEnabled() const

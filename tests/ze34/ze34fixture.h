@@ -10,6 +10,7 @@
 #include "support/simfamilies.h"
 #include "support/simfamily_ze34.h"
 #include "support/uirecorder.h"
+#include "support/windowtoasts.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/dialogs/nameinputwidget.h"
@@ -89,7 +90,7 @@ inline QByteArray modelHeader(const QByteArray &tag, const QByteArray &name, qui
 
 } // namespace Ze34Test
 
-class Ze34Fixture : public SimSession, public UiRecorder
+class Ze34Fixture : public SimSession, public UiRecorder, public WindowToasts<Ze34Fixture>
 {
 public:
     Ze34Fixture()
@@ -157,10 +158,6 @@ public:
         click(exportButton);
         return Ze34Test::readFile(savePath);
     }
-
-    QString toastText() const { return view->m_toast->text(); }
-    // 1 green, 2 red, 0 neutral, -1 none shown yet.
-    int toastKind() const { return toastKindOf(view->m_toast); }
 
     std::unique_ptr<ZE34> view;
 

@@ -3,6 +3,8 @@
 // family from the other: which knob is which, which switch governs which
 // knobs, the file filters and the restore-IR button.
 
+#include "core/family.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -62,16 +64,26 @@ struct KnobPanelSection
     int partner;
 };
 
+// One knob of the record (knob k is row k): its widget and caption, its
+// highest value (8 or 127), the number added on screen and the block-switch
+// byte that greys it.
+struct KnobRow
+{
+    static constexpr int8_t kNeverGreyed = -1;
+
+    const char *widget;
+    const char *caption;
+    uint8_t maximum;
+    uint8_t displayOffset;
+    int8_t governedBy; // kNeverGreyed: no switch greys it
+
+    constexpr bool hasSwitch() const { return governedBy >= 0; }
+};
+
 struct KnobPanelProfile
 {
-    // Knob k of the record, its widget and caption.
-    std::array<const char *, KnobPreset::kKnobs> knobWidgets;
-    std::array<const char *, KnobPreset::kKnobs> captions;
-    // Highest value of each knob (0..8 or 0..127) and the number added on screen.
-    std::array<uint8_t, KnobPreset::kKnobs> maximum;
-    std::array<uint8_t, KnobPreset::kKnobs> displayOffset;
-    // Block-switch byte that greys the knob; -1: never greyed.
-    std::array<int8_t, KnobPreset::kKnobs> governedBy;
+    DeviceFamily family;
+    std::array<KnobRow, KnobPreset::kKnobs> knobs;
     // Section knobs and the knob greyed with each.
     std::array<KnobPanelSection, 3> sections;
     int sectionCount;

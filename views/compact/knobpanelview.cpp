@@ -49,13 +49,13 @@ bool inLivePart(int value)
 }
 } // namespace
 
-KnobPanelView::KnobPanelView(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags,
-                             const KnobPanelProfile &profile)
+KnobPanelView::KnobPanelView(const KnobPanelProfile &profile, CUSBConnect *link, DeviceInfo info, QWidget *parent,
+                             Qt::WindowFlags flags)
     : BaseProductView(link, info, parent, flags)
     , m_profile(profile)
 {
-    for (const char *caption : m_profile.captions)
-        m_knobCaptions << QString::fromLatin1(caption);
+    for (const KnobRow &row : m_profile.knobs)
+        m_knobCaptions << QString::fromLatin1(row.caption);
 }
 
 void KnobPanelView::start()
@@ -68,13 +68,13 @@ void KnobPanelView::start()
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
 
-    m_gbPreset = findChild<QGroupBox *>(QStringLiteral("gb_preset"));
-    m_comboPreset = findChild<QComboBox *>(QStringLiteral("combox_preset"));
-    m_btnSetColor = findChild<QPushButton *>(QStringLiteral("m_btnSetColor"));
-    m_switchBypass = findChild<SwitchButton *>(QStringLiteral("switch_bypass"));
-    m_switchLoopback = findChild<SwitchButton *>(QStringLiteral("switch_loopback"));
+    m_gbPreset = formWidget<QGroupBox>("gb_preset");
+    m_comboPreset = formWidget<QComboBox>("combox_preset");
+    m_btnSetColor = formWidget<QPushButton>("m_btnSetColor");
+    m_switchBypass = formWidget<SwitchButton>("switch_bypass");
+    m_switchLoopback = formWidget<SwitchButton>("switch_loopback");
     for (int i = 0; i < KnobPreset::kSwitches; ++i)
-        m_blockSwitches[i] = findChild<SwitchButton *>(QLatin1String(m_profile.switchWidgets[i]));
+        m_blockSwitches[i] = formWidget<SwitchButton>(m_profile.switchWidgets[i]);
     Q_ASSERT(m_gbPreset && m_comboPreset && m_btnSetColor && m_switchBypass && m_switchLoopback);
 
     init_view();
@@ -88,8 +88,8 @@ void KnobPanelView::init_view()
 {
     // The slot lists get no name table: these devices keep none to read.
     new AmxModule(AMX_AMP, m_usbConnect, nullptr, 9, SLOT_NAME_LEN,
-                  findChild<QWidget *>(QStringLiteral("amx_file_list")), this, false);
-    new IrModule(m_usbConnect, nullptr, 8, SLOT_NAME_LEN, findChild<QWidget *>(QStringLiteral("ir_file_list")),
+                  formWidget<QWidget>("amx_file_list"), this, false);
+    new IrModule(m_usbConnect, nullptr, 8, SLOT_NAME_LEN, formWidget<QWidget>("ir_file_list"),
                  this, false, 2048);
 
     m_comboPreset->clear();
@@ -99,11 +99,11 @@ void KnobPanelView::init_view()
     m_comboPreset->addItems(m_presetNames);
 
     for (int k = 0; k < KnobPreset::kKnobs; ++k) {
-        auto *knob = findChild<BaseKnob *>(QLatin1String(m_profile.knobWidgets[k]));
+        auto *knob = formWidget<BaseKnob>(m_profile.knobs[k].widget);
         Q_ASSERT(knob);
         m_knobList << knob;
-        knob->m_offset = m_profile.displayOffset[k];
-        knob->initKnob(m_knobCaptions[k], 0, m_profile.maximum[k], 1);
+        knob->m_offset = m_profile.knobs[k].displayOffset;
+        knob->initKnob(m_knobCaptions[k], 0, m_profile.knobs[k].maximum, 1);
     }
     for (int s = 0; s < m_profile.sectionCount; ++s) {
         const int k = m_profile.sections[s].knob;
@@ -122,7 +122,7 @@ void KnobPanelView::init_view()
     m_swapDialog->setParent(this);
     m_swapDialog->hide();
 
-    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidget")))
+    if (auto *tabs = formWidget<QTabWidget>("tabWidget"))
         tabs->setCurrentIndex(0);
 }
 
@@ -135,7 +135,7 @@ void KnobPanelView::init_event_slot()
     connect(m_btnSetColor, &QPushButton::clicked, this, &KnobPanelView::onSetColor);
     connect(m_comboPreset, &QComboBox::currentIndexChanged, this, &KnobPanelView::onPresetSelect);
 
-    auto button = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
+    auto button = [this](const char *name) { return formWidget<QPushButton>(name); };
     connect(button("btn_savePresetTo"), &QPushButton::clicked, this, &KnobPanelView::onSavePresetTo);
     connect(button("btn_swapPreset"), &QPushButton::clicked, this, &KnobPanelView::onSwapPreset);
     connect(button(m_profile.resetIrButton), &QPushButton::clicked, this, &KnobPanelView::onResetIr);
@@ -272,9 +272,9 @@ void KnobPanelView::setByPass(bool on)
 void KnobPanelView::setKnobEnable()
 {
     for (int k = 0; k < KnobPreset::kKnobs; ++k) {
-        const int group = m_profile.governedBy[k];
-        if (group >= 0)
-            setKnobActive(m_knobList[k], m_editPreset.blockOn[group] != 0);
+        const KnobRow &row = m_profile.knobs[k];
+        if (row.hasSwitch())
+            setKnobActive(m_knobList[k], m_editPreset.blockOn[row.governedBy] != 0);
     }
 }
 
@@ -297,8 +297,8 @@ void KnobPanelView::onKnobEnChange(int k, bool en)
             partner = m_profile.sections[s].partner;
     if (partner < 0)
         return;
-    const int group = m_profile.governedBy[k];
-    const bool lit = en && group >= 0 && m_editPreset.blockOn[group] != 0;
+    const KnobRow &row = m_profile.knobs[k];
+    const bool lit = en && row.hasSwitch() && m_editPreset.blockOn[row.governedBy] != 0;
     setKnobActive(m_knobList[k], lit);
     setKnobActive(m_knobList[partner], lit);
 }

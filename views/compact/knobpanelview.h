@@ -22,8 +22,8 @@ class KnobPanelView : public BaseProductView
 {
     Q_OBJECT
 public:
-    KnobPanelView(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags,
-                  const KnobPanelProfile &profile);
+    KnobPanelView(const KnobPanelProfile &profile, CUSBConnect *link, DeviceInfo info, QWidget *parent,
+                  Qt::WindowFlags flags);
 
     void PresetChange() override;
     void ConnectStateChange() override;

@@ -2,9 +2,14 @@
 // Editor window of family 1: the knob-panel engine with this family's knobs,
 // switches, files and form.
 
+#include "views/common/window/familywindow.h"
 #include "views/compact/knobpanelview.h"
 
-class VornB : public KnobPanelView
+namespace Ui {
+class VornB;
+}
+
+class VornB : public FamilyWindow<KnobPanelView, Ui::VornB>
 {
     Q_OBJECT
 public:

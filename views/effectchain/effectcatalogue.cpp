@@ -4,6 +4,7 @@
 
 namespace EffectCatalogue {
 
+// Each type: its name and the captions of its knobs.
 const CatalogueType kFxTypes[3] = {
     {"Noise Gate++", {"Gate"}},
     {"Boost", {"Gate", "Gain"}},
@@ -44,9 +45,14 @@ const CatalogueType kAmpKnobs[1] = {{"", {"Gain", "Lvl", "Bass", "Mid", "Tre"}}}
 const CatalogueType kCabKnobs[1] = {{"", {"Lvl", "Lcut", "Hcut"}}};
 
 // The Hcut knob runs backwards: its lowest position is the highest cut.
-const KnobSetting kCabCutKnobs[2] = {{1, &lcutTextFun, false}, {2, &hcutTextFun, true}};
+const KnobSetting kCabCutKnobs[2] = {
+    // knob, value text, reversed
+    {1, &lcutTextFun, false},
+    {2, &hcutTextFun, true},
+};
 
 const CatalogueBlock kSixBlocks[6] = {
+    // name, colour, where its types come from, types, type count, knob settings, setting count
     {"FX", 0xC51162, SlotSource::Fixed, kFxTypes, 3, nullptr, 0},
     {"AMP", 0x7F00FF, SlotSource::AmpNames, kAmpKnobs, 1, nullptr, 0},
     {"MOD", 0x0011FF, SlotSource::Fixed, kModTypes, 7, nullptr, 0},

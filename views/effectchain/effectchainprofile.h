@@ -3,6 +3,7 @@
 // engine (EffectChainView) reads only this; a thin window class per family
 // passes its profile and builds its own form.
 
+#include "core/family.h"
 #include "views/effectchain/effectcatalogue.h"
 
 // Where a family's preset records keep their fields. The chain fields follow
@@ -96,7 +97,7 @@ struct ProfileField
 
 struct EffectChainProfile
 {
-    int familyCode;
+    DeviceFamily family;
 
     // Presets.
     int presetCount;
@@ -166,4 +167,9 @@ struct EffectChainProfile
     constexpr int tableSize() const { return recordsSize() + tableTrailer; }
     // Save and swap panels preselect the current preset within this range.
     constexpr int lastPreset() const { return presetCount - 1; }
+
+    constexpr bool hasColour() const { return colorOffset >= 0; }
+    constexpr bool hasBypass() const { return bypassOffset >= 0; }
+    constexpr bool hasTuner() const { return tunerSwitchMode >= 0; }
+    constexpr bool hasBlockGroup() const { return blockGroup && blockGroupBlock >= 0; }
 };

@@ -4,6 +4,7 @@
 #include "core/delaycall.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
+#include "core/le16.h"
 #include "library/amxmodule.h"
 #include "library/irmodule.h"
 #include "views/common/chain/paramadjust.h"
@@ -24,16 +25,6 @@
 namespace {
 constexpr int kPollMs = 500;
 
-int le16(const QByteArray &bytes, int offset)
-{
-    return int16_t(uint16_t(uint8_t(bytes.at(offset)) | (uint8_t(bytes.at(offset + 1)) << 8)));
-}
-
-void putLe16(QByteArray &bytes, int offset, int value)
-{
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
-}
 } // namespace
 
 EffectChainView::EffectChainView(const EffectChainProfile &profile, CUSBConnect *link, DeviceInfo info,
@@ -90,9 +81,9 @@ void EffectChainView::init_view()
     switch_bypass = formWidget<SwitchButton>("switch_bypass");
     switch_loopback = formWidget<SwitchButton>("switch_loopback");
     knob_eff_lv = formWidget<KnobComp>("knob_eff_lv");
-    m_btnSetColor = m_profile.colorOffset >= 0 ? formWidget<QPushButton>("m_btnSetColor") : nullptr;
+    m_btnSetColor = m_profile.hasColour() ? formWidget<QPushButton>("m_btnSetColor") : nullptr;
 
-    if (m_profile.tunerSwitchMode >= 0) {
+    if (m_profile.hasTuner()) {
         if (QWidget *tone = formWidget<QWidget>("tone")) {
             m_tuner = new ToneTurningButon(m_usbConnect, tone, m_profile.tunerSwitchMode);
             m_tuner->setGeometry(0, 0, tone->width(), tone->height());
@@ -143,7 +134,7 @@ void EffectChainView::init_event_slot()
 {
     auto button = [this](const char *name) { return formWidget<QPushButton>(name); };
 
-    if (switch_bypass && m_profile.bypassOffset >= 0)
+    if (switch_bypass && m_profile.hasBypass())
         connect(switch_bypass, &SwitchButton::toggled, this, &EffectChainView::onBypassToggled);
     if (switch_loopback)
         connect(switch_loopback, &SwitchButton::toggled, this, &EffectChainView::onLoopbackToggled);
@@ -249,7 +240,7 @@ void EffectChainView::timerEvent(QTimerEvent *event)
         return;
     if (!readStatus())
         return;
-    if (m_profile.bypassOffset >= 0)
+    if (m_profile.hasBypass())
         setByPass(uint8_t(m_globData.at(m_profile.bypassOffset)) == 1);
     // A preset number the device cannot have is no preset change.
     const int n = statusPreset();
@@ -310,7 +301,7 @@ void EffectChainView::showEditPreset()
     const int b = m_profile.blockCount;
     std::vector<int16_t> values(size_t(b * kCatalogueKnobs));
     for (int i = 0; i < b * kCatalogueKnobs; ++i)
-        values[size_t(i)] = int16_t(le16(m_editPreset, m_layout.params + 2 * i));
+        values[size_t(i)] = LE::signedWord(m_editPreset, m_layout.params + 2 * i);
     m_paramAdjust->setPresetData(edit(m_layout.order), edit(m_layout.onOff), edit(m_layout.type), values.data());
 
     if (m_btnSetColor)
@@ -335,12 +326,12 @@ void EffectChainView::rearmSendFun()
 
 int EffectChainView::editVolume() const
 {
-    return le16(m_editPreset, m_layout.volume);
+    return LE::signedWord(m_editPreset, m_layout.volume);
 }
 
 int EffectChainView::editParam(int block, int knob) const
 {
-    return le16(m_editPreset, m_layout.params + 2 * (block * kCatalogueKnobs + knob));
+    return LE::signedWord(m_editPreset, m_layout.params + 2 * (block * kCatalogueKnobs + knob));
 }
 
 QByteArray EffectChainView::record(int n) const
@@ -362,9 +353,9 @@ void EffectChainView::sendEdit(int offset, int length)
 
 void EffectChainView::onBypassToggled(bool on)
 {
-    const int at = m_profile.bypassOffset;
-    if (at < 0)
+    if (!m_profile.hasBypass())
         return;
+    const int at = m_profile.bypassOffset;
     m_globData[at] = char(on ? 1 : 0);
     SendData(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL + uint32_t(at), m_globData.constData() + at, 1);
     setByPass(on);
@@ -410,13 +401,13 @@ void EffectChainView::onEffValChange(uint8_t block, uint8_t knob, int16_t value)
     if (block >= m_profile.blockCount || knob >= kCatalogueKnobs)
         return;
     const int at = m_layout.params + 2 * (block * kCatalogueKnobs + knob);
-    putLe16(m_editPreset, at, value);
+    LE::putWord(m_editPreset, at, value);
     sendEdit(at, 2);
 }
 
 void EffectChainView::onEffLvChange(int value)
 {
-    putLe16(m_editPreset, m_layout.volume, value);
+    LE::putWord(m_editPreset, m_layout.volume, value);
     sendEdit(m_layout.volume, 2);
 }
 
@@ -435,9 +426,9 @@ void EffectChainView::onPresetSelect(int n)
 
 void EffectChainView::onSetColor()
 {
-    const int c = m_profile.colorOffset;
-    if (c < 0)
+    if (!m_profile.hasColour())
         return;
+    const int c = m_profile.colorOffset;
     KLEM::AlertColorSelect(uint8_t(m_editPreset.at(c)), uint8_t(m_editPreset.at(c + 1)),
                            uint8_t(m_editPreset.at(c + 2)),
                            [this](unsigned char r, unsigned char g, unsigned char b) { setColorFun(r, g, b); });
@@ -445,9 +436,9 @@ void EffectChainView::onSetColor()
 
 void EffectChainView::setColorFun(unsigned char r, unsigned char g, unsigned char b)
 {
-    const int c = m_profile.colorOffset;
-    if (c < 0)
+    if (!m_profile.hasColour())
         return;
+    const int c = m_profile.colorOffset;
     m_editPreset[c] = char(r);
     m_editPreset[c + 1] = char(g);
     m_editPreset[c + 2] = char(b);

@@ -114,12 +114,6 @@ protected:
     void showFields();
 
 private:
-    template <class W>
-    W *formWidget(const char *name) const
-    {
-        return name ? findChild<W *>(QLatin1String(name)) : nullptr;
-    }
-
     // Reads into the buffer only when the whole read succeeded.
     bool readInto(EFlashType type, uint32_t address, QByteArray &buffer);
     bool readStatus();

@@ -7,6 +7,7 @@
 
 #include "core/devicecatalog.h"
 #include "core/globpath.h"
+#include "core/le16.h"
 #include "views/common/chain/paramadjust.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/window/uiseams.h"
@@ -59,7 +60,7 @@ void EffectChainView::connectFamilyParts()
             connect(spin, &QSpinBox::valueChanged, this, store);
         }
     }
-    if (m_profile.blockGroup)
+    if (m_profile.hasBlockGroup())
         connect(m_paramAdjust, &ParamAdjust::selectChange, this, &EffectChainView::onSelectChange);
 }
 
@@ -70,8 +71,7 @@ void EffectChainView::showFields()
         const QByteArray &home = f.home == FieldHome::Status ? m_globData : m_editPreset;
         if (f.offset + f.size > home.size())
             continue;
-        const uint8_t *p = reinterpret_cast<const uint8_t *>(home.constData()) + f.offset;
-        const int value = f.size == 2 ? int(int16_t(uint16_t(p[0] | (p[1] << 8)))) : int(p[0]);
+        const int value = f.size == 2 ? int(LE::signedWord(home, f.offset)) : int(uint8_t(home.at(f.offset)));
         // Combo boxes and spin boxes report what they show (the send gate drops
         // the write); a value beyond a combo's items leaves it without one.
         if (f.control == FieldControl::Knob) {
@@ -95,9 +95,10 @@ void EffectChainView::onFieldChange(int field, int value)
     QByteArray &home = status ? m_globData : m_editPreset;
     if (f.offset + f.size > home.size())
         return;
-    home[f.offset] = char(value & 0xFF);
     if (f.size == 2)
-        home[f.offset + 1] = char((value >> 8) & 0xFF);
+        LE::putWord(home, f.offset, value);
+    else
+        home[f.offset] = char(value & 0xFF);
     const uint32_t base = status ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT;
     SendData(FLASH_TYPE_PARAM, base + uint32_t(f.offset), home.constData() + f.offset, f.size);
 }

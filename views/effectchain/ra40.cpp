@@ -25,6 +25,7 @@ const std::array<CatalogueBlock, 6> kRa40Blocks = [] {
 }();
 
 const RestoreButton kRa40Restores[] = {
+    // button, kind, image (null: the device's own), presets size, question
     {"m_btnResetFactory40", RestoreKind::Presets, nullptr, 3680, "Restore 1-40 factory Presets?"},
     {"m_btnResetIrFennick", RestoreKind::AmpIr, "kxql40", 0,
      "Are you sure you want to Restore all Fennicks Amp and IR?"},
@@ -33,9 +34,9 @@ const RestoreButton kRa40Restores[] = {
 };
 
 constexpr EffectChainProfile kRa40Profile = {
-    /*familyCode*/ 4,
+    /*family*/ DeviceFamily::RA40,
     /*presetCount*/ 80,
-    PresetCaptions::Numbered,
+    /*captions*/ PresetCaptions::Numbered,
     /*lettersPerBank*/ 0,
     /*recordSize*/ 92,
     /*blockCount*/ 6,
@@ -45,19 +46,19 @@ constexpr EffectChainProfile kRa40Profile = {
     /*currentPresetOffset*/ 0,
     /*bypassOffset*/ -1,
     /*blockChooserDuringRefresh*/ false,
-    LoopbackRead::Last,
-    kRa40Blocks.data(),
+    /*loopbackRead*/ LoopbackRead::Last,
+    /*blocks*/ kRa40Blocks.data(),
     /*slotCount*/ 20,
-    SlotTypeNames::Bare,
-    "Vol",
-    "nkx(*.nkx)",
-    "nkx(*.nkx);;cpreset(*.cpreset)",
-    "ankx(*.ankx)",
-    "ankx(*.ankx);;apreset(*.apreset)",
-    "m_btnResetFactory",
-    "Restore all factory Presets?",
+    /*slotTypeNames*/ SlotTypeNames::Bare,
+    /*volumeCaption*/ "Vol",
+    /*exportOneFilter*/ "nkx(*.nkx)",
+    /*importOneFilter*/ "nkx(*.nkx);;cpreset(*.cpreset)",
+    /*exportAllFilter*/ "ankx(*.ankx)",
+    /*importAllFilter*/ "ankx(*.ankx);;apreset(*.apreset)",
+    /*presetRestoreButton*/ "m_btnResetFactory",
+    /*presetRestoreQuestion*/ "Restore all factory Presets?",
     /*presetRestoreSize*/ 7370,
-    "Are you sure you want to Restore all factory Amp and IR?",
+    /*ampIrRestoreQuestion*/ "Are you sure you want to Restore all factory Amp and IR?",
     /*tunerSwitchMode*/ -1,
     /*tunerHidden*/ false,
     /*refreshWaitMs*/ 50,
@@ -65,10 +66,10 @@ constexpr EffectChainProfile kRa40Profile = {
     /*typeChangeWaitMs*/ 100,
     /*swapWaitMs*/ 100,
     /*refreshNeedsSending*/ false,
-    kRa40Restores,
-    int(std::size(kRa40Restores)),
-    {"group_resetTone", "NOKBAR", 591},
-    {"fennickHelp", "Fennicks.pdf"},
+    /*moreRestores*/ kRa40Restores,
+    /*moreRestoreCount*/ int(std::size(kRa40Restores)),
+    /*ownerGroup*/ {/*group*/ "group_resetTone", /*identity*/ "NOKBAR", /*cutHeight*/ 591},
+    /*help*/ {/*button*/ "fennickHelp", /*file*/ "Fennicks.pdf"},
 };
 
 static_assert(kRa40Profile.tableSize() == 7370, "80 records of 92 bytes and the trailer");
@@ -77,14 +78,6 @@ static_assert(kRa40Profile.layout().params + 72 == 92, "the 36 knob values end t
 } // namespace
 
 RA40::RA40(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kRa40Profile, link, std::move(info), parent, flags)
-    , ui(new Ui::RA40)
+    : FamilyWindow(kRa40Profile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-RA40::~RA40()
-{
-    delete ui;
 }

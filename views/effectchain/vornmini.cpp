@@ -4,9 +4,9 @@
 
 namespace {
 constexpr EffectChainProfile kVornMiniProfile = {
-    /*familyCode*/ 5,
+    /*family*/ DeviceFamily::VornMini,
     /*presetCount*/ 21,
-    PresetCaptions::BankLetter,
+    /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 3,
     /*recordSize*/ 92,
     /*blockCount*/ 6,
@@ -16,19 +16,19 @@ constexpr EffectChainProfile kVornMiniProfile = {
     /*currentPresetOffset*/ 0,
     /*bypassOffset*/ 2,
     /*blockChooserDuringRefresh*/ true,
-    LoopbackRead::AfterStatus,
-    EffectCatalogue::kSixBlocks,
+    /*loopbackRead*/ LoopbackRead::AfterStatus,
+    /*blocks*/ EffectCatalogue::kSixBlocks,
     /*slotCount*/ 20,
-    SlotTypeNames::Indexed,
-    "Vol",
-    "vnm(*.vnm)",
-    "vnm(*.vnm);;cpreset(*.cpreset)",
-    "avnm(*.avnm)",
-    "avnm(*.avnm);;apreset(*.apreset)",
-    "m_btnResetFactory",
-    "Restore all factory Presets?",
+    /*slotTypeNames*/ SlotTypeNames::Indexed,
+    /*volumeCaption*/ "Vol",
+    /*exportOneFilter*/ "vnm(*.vnm)",
+    /*importOneFilter*/ "vnm(*.vnm);;cpreset(*.cpreset)",
+    /*exportAllFilter*/ "avnm(*.avnm)",
+    /*importAllFilter*/ "avnm(*.avnm);;apreset(*.apreset)",
+    /*presetRestoreButton*/ "m_btnResetFactory",
+    /*presetRestoreQuestion*/ "Restore all factory Presets?",
     /*presetRestoreSize*/ 1942,
-    "Are you sure you want to Restore all factory Amp and IR?",
+    /*ampIrRestoreQuestion*/ "Are you sure you want to Restore all factory Amp and IR?",
     /*tunerSwitchMode*/ 0,
     /*tunerHidden*/ false,
     /*refreshWaitMs*/ 50,
@@ -43,14 +43,6 @@ static_assert(kVornMiniProfile.tableSize() == 1942, "21 records of 92 bytes and 
 } // namespace
 
 VornMini::VornMini(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kVornMiniProfile, link, std::move(info), parent, flags)
-    , ui(new Ui::VornMini)
+    : FamilyWindow(kVornMiniProfile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-VornMini::~VornMini()
-{
-    delete ui;
 }

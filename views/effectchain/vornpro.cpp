@@ -8,6 +8,7 @@
 namespace {
 
 const CatalogueType kVornProFxTypes[] = {
+    // type name, knob captions
     {"AI Gate", {"Gate"}},
     {"Compress", {"Gate", "Sustain", "Attack", "Level"}},
     {"F Compress", {"Ratio", "Thd", "Attack", "Tone", "Level", "Blend"}},
@@ -34,16 +35,19 @@ const std::array<CatalogueBlock, 7> kVornProBlocks = [] {
     blocks[0].types = kVornProFxTypes;
     blocks[0].typeCount = int(std::size(kVornProFxTypes));
     blocks[2].typeCount = int(std::size(EffectCatalogue::kModTypes));
-    blocks[kVornProExtBlock] = {"EXT", 0xC51162, SlotSource::Fixed, kVornProExtTypes, int(std::size(kVornProExtTypes)), nullptr, 0};
+    blocks[kVornProExtBlock] = {/*name*/ "EXT", /*colour*/ 0xC51162, SlotSource::Fixed, kVornProExtTypes,
+                                int(std::size(kVornProExtTypes)), /*knobSettings*/ nullptr, /*knobSettingCount*/ 0};
     return blocks;
 }();
 
 const RestoreButton kVornProRestores[] = {
+    // button, kind, image (null: the device's own), presets size, question
     {"m_btnResetFactory40", RestoreKind::Presets, nullptr, 7668, "Reset 1~18 Bank To Factory Presets?"},
 };
 
 // In the order a refresh sets them.
 const ProfileField kVornProFields[] = {
+    // widget, control, copy, byte offset, size, knob caption
     {"cb_auto_rec", FieldControl::Combo, FieldHome::Status, 9, 1, nullptr},
     {"drum_sync", FieldControl::Combo, FieldHome::Status, 17, 1, nullptr},
     {"cb_pos", FieldControl::Combo, FieldHome::Status, 8, 1, nullptr},
@@ -57,9 +61,9 @@ const ProfileField kVornProFields[] = {
 };
 
 constexpr EffectChainProfile kVornProProfile = {
-    /*familyCode*/ 8,
+    /*family*/ DeviceFamily::VornPro,
     /*presetCount*/ 120,
-    PresetCaptions::BankLetter,
+    /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 3,
     /*recordSize*/ 142,
     /*blockCount*/ 7,
@@ -69,19 +73,19 @@ constexpr EffectChainProfile kVornProProfile = {
     /*currentPresetOffset*/ 1,
     /*bypassOffset*/ -1,
     /*blockChooserDuringRefresh*/ false,
-    LoopbackRead::Last,
-    kVornProBlocks.data(),
+    /*loopbackRead*/ LoopbackRead::Last,
+    /*blocks*/ kVornProBlocks.data(),
     /*slotCount*/ 60,
-    SlotTypeNames::Bare,
-    "Lv",
-    "wsn(*.wsn)",
-    "wsn(*.wsn);;cpreset(*.cpreset)",
-    "awsn(*.awsn)",
-    "awsn(*.awsn);;apreset(*.apreset)",
-    "m_btnResetFactory",
-    "Reset 1~40 Bank To Factory Presets?",
+    /*slotTypeNames*/ SlotTypeNames::Bare,
+    /*volumeCaption*/ "Lv",
+    /*exportOneFilter*/ "wsn(*.wsn)",
+    /*importOneFilter*/ "wsn(*.wsn);;cpreset(*.cpreset)",
+    /*exportAllFilter*/ "awsn(*.awsn)",
+    /*importAllFilter*/ "awsn(*.awsn);;apreset(*.apreset)",
+    /*presetRestoreButton*/ "m_btnResetFactory",
+    /*presetRestoreQuestion*/ "Reset 1~40 Bank To Factory Presets?",
     /*presetRestoreSize*/ 17050,
-    "Are you sure you want to Restore all factory Amp and IR?",
+    /*ampIrRestoreQuestion*/ "Are you sure you want to Restore all factory Amp and IR?",
     /*tunerSwitchMode*/ 1,
     /*tunerHidden*/ true,
     /*refreshWaitMs*/ 200,
@@ -89,14 +93,14 @@ constexpr EffectChainProfile kVornProProfile = {
     /*typeChangeWaitMs*/ 0,
     /*swapWaitMs*/ 100,
     /*refreshNeedsSending*/ true,
-    kVornProRestores,
-    int(std::size(kVornProRestores)),
-    {nullptr, nullptr, 0},
-    {nullptr, nullptr},
-    kVornProFields,
-    int(std::size(kVornProFields)),
-    "ext_scope",
-    kVornProExtBlock,
+    /*moreRestores*/ kVornProRestores,
+    /*moreRestoreCount*/ int(std::size(kVornProRestores)),
+    /*ownerGroup*/ {nullptr, nullptr, 0},
+    /*help*/ {nullptr, nullptr},
+    /*fields*/ kVornProFields,
+    /*fieldCount*/ int(std::size(kVornProFields)),
+    /*blockGroup*/ "ext_scope",
+    /*blockGroupBlock*/ kVornProExtBlock,
 };
 
 static_assert(kVornProProfile.tableSize() == 17050, "120 records of 142 bytes and the trailer");
@@ -106,14 +110,6 @@ static_assert(kVornProProfile.layout().params == 24 && kVornProProfile.layout().
 } // namespace
 
 VornPro::VornPro(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kVornProProfile, link, std::move(info), parent, flags)
-    , ui(new Ui::VornPro)
+    : FamilyWindow(kVornProProfile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-VornPro::~VornPro()
-{
-    delete ui;
 }

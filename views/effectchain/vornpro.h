@@ -3,20 +3,16 @@
 // seven blocks with the EXT range, and the device-wide looper, drum and volume
 // settings of its status block.
 
+#include "views/common/window/familywindow.h"
 #include "views/effectchain/effectchainview.h"
 
 namespace Ui {
 class VornPro;
 }
 
-class VornPro : public EffectChainView
+class VornPro : public FamilyWindow<EffectChainView, Ui::VornPro>
 {
     Q_OBJECT
 public:
-    VornPro(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr,
-            Qt::WindowFlags flags = Qt::WindowFlags());
-    ~VornPro() override;
-
-private:
-    Ui::VornPro *ui;
+    VornPro(CUSBConnect *link, DeviceInfo info, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 };

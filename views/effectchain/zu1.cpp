@@ -4,9 +4,9 @@
 
 namespace {
 constexpr EffectChainProfile kZu1Profile = {
-    /*familyCode*/ 6,
+    /*family*/ DeviceFamily::ZU1,
     /*presetCount*/ 36,
-    PresetCaptions::BankLetter,
+    /*captions*/ PresetCaptions::BankLetter,
     /*lettersPerBank*/ 4,
     /*recordSize*/ 96,
     /*blockCount*/ 6,
@@ -16,19 +16,19 @@ constexpr EffectChainProfile kZu1Profile = {
     /*currentPresetOffset*/ 0,
     /*bypassOffset*/ 2,
     /*blockChooserDuringRefresh*/ false,
-    LoopbackRead::AfterStatus,
-    EffectCatalogue::kSixBlocks,
+    /*loopbackRead*/ LoopbackRead::AfterStatus,
+    /*blocks*/ EffectCatalogue::kSixBlocks,
     /*slotCount*/ 20,
-    SlotTypeNames::Indexed,
-    "Vol",
-    "zu(*.zu)",
-    "zu(*.zu);;cpreset(*.cpreset)",
-    "azu(*.azu)",
-    "azu(*.azu);;apreset(*.apreset)",
-    "m_btnResetPreset",
-    "Restore all factory Presets?",
+    /*slotTypeNames*/ SlotTypeNames::Indexed,
+    /*volumeCaption*/ "Vol",
+    /*exportOneFilter*/ "zu(*.zu)",
+    /*importOneFilter*/ "zu(*.zu);;cpreset(*.cpreset)",
+    /*exportAllFilter*/ "azu(*.azu)",
+    /*importAllFilter*/ "azu(*.azu);;apreset(*.apreset)",
+    /*presetRestoreButton*/ "m_btnResetPreset",
+    /*presetRestoreQuestion*/ "Restore all factory Presets?",
     /*presetRestoreSize*/ 3466,
-    "Are you sure you want to Restore all factory IR And Amp?",
+    /*ampIrRestoreQuestion*/ "Are you sure you want to Restore all factory IR And Amp?",
     /*tunerSwitchMode*/ 0,
     /*tunerHidden*/ false,
     /*refreshWaitMs*/ 50,
@@ -44,14 +44,6 @@ static_assert(kZu1Profile.tableSize() == 3466, "36 records of 96 bytes and the t
 } // namespace
 
 ZU1::ZU1(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : EffectChainView(kZu1Profile, link, std::move(info), parent, flags)
-    , ui(new Ui::FerrowPro)
+    : FamilyWindow(kZu1Profile, link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
-}
-
-ZU1::~ZU1()
-{
-    delete ui;
 }

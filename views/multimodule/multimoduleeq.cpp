@@ -1,7 +1,7 @@
 // The global EQ of the multi-module windows: spin boxes, curve, on/off, reset.
 #include "views/multimodule/multimoduleview.h"
 
-#include "views/multimodule/bytefields.h"
+#include "core/le16.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
 
@@ -25,8 +25,6 @@ constexpr uint16_t kDefaultHz[] = {100, 400, 1000, 2000};
 constexpr uint16_t kDefaultLowCut = 19;
 constexpr uint16_t kDefaultHighCut = 20001;
 
-using MultiModule::setWordAt;
-using MultiModule::wordAt;
 } // namespace
 
 bool MultiModuleView::writeGlobal(int offset, int length)
@@ -44,12 +42,12 @@ void MultiModuleView::updateEQParamView()
         const QSignalBlocker bHz(m_eqHzBoxes.at(i));
         const QSignalBlocker bGain(m_eqGainBoxes.at(i));
         const QSignalBlocker bQ(m_eqQBoxes.at(i));
-        m_eqHzBoxes.at(i)->setValue(wordAt(m_globData, eq + kHz + 2 * i));
+        m_eqHzBoxes.at(i)->setValue(LE::word(m_globData, eq + kHz + 2 * i));
         m_eqGainBoxes.at(i)->setValue(int8_t(m_globData.at(eq + kGain + i)));
         m_eqQBoxes.at(i)->setValue(uint8_t(m_globData.at(eq + kQ + i)) / 10.0);
     }
-    m_eqLcHz->setValue(wordAt(m_globData, eq + kLowCut));
-    m_eqHcHz->setValue(wordAt(m_globData, eq + kHighCut));
+    m_eqLcHz->setValue(LE::word(m_globData, eq + kLowCut));
+    m_eqHcHz->setValue(LE::word(m_globData, eq + kHighCut));
 }
 
 void MultiModuleView::updateEq()
@@ -58,22 +56,22 @@ void MultiModuleView::updateEq()
     for (int i = 0; i < MultiModule::EqBands; ++i) {
         m_eqPara->q[i] = uint8_t(m_globData.at(eq + kQ + i));
         m_eqPara->db[i] = int8_t(m_globData.at(eq + kGain + i));
-        m_eqPara->hz[i] = wordAt(m_globData, eq + kHz + 2 * i);
+        m_eqPara->hz[i] = LE::word(m_globData, eq + kHz + 2 * i);
     }
-    m_eqPara->lcHz = wordAt(m_globData, eq + kLowCut);
-    m_eqPara->hcHz = wordAt(m_globData, eq + kHighCut);
+    m_eqPara->lcHz = LE::word(m_globData, eq + kLowCut);
+    m_eqPara->hcHz = LE::word(m_globData, eq + kHighCut);
     m_eqPic->setEQ();
 }
 
 void MultiModuleView::resetEq()
 {
     const int eq = m_profile.eqOffset;
-    setWordAt(m_globData, eq + kLowCut, kDefaultLowCut);
-    setWordAt(m_globData, eq + kHighCut, kDefaultHighCut);
+    LE::putWord(m_globData, eq + kLowCut, kDefaultLowCut);
+    LE::putWord(m_globData, eq + kHighCut, kDefaultHighCut);
     for (int i = 0; i < MultiModule::EqBands; ++i) {
         m_globData[eq + kQ + i] = char(kDefaultQ);
         m_globData[eq + kGain + i] = 0;
-        setWordAt(m_globData, eq + kHz + 2 * i, kDefaultHz[i]);
+        LE::putWord(m_globData, eq + kHz + 2 * i, kDefaultHz[i]);
     }
     updateEQParamView();
     // The on/off word goes along unchanged.
@@ -83,7 +81,7 @@ void MultiModuleView::resetEq()
 
 void MultiModuleView::showEqSwitch()
 {
-    m_eqSwitch->setToggle(wordAt(m_globData, m_profile.eqOffset + kOnOff) != 0);
+    m_eqSwitch->setToggle(LE::word(m_globData, m_profile.eqOffset + kOnOff) != 0);
     m_eqSwitch->update();
 }
 
@@ -124,7 +122,7 @@ void MultiModuleView::onEqHcHzChange(int value)
 bool MultiModuleView::writeEqWord(int at, int value)
 {
     const int o = m_profile.eqOffset + at;
-    setWordAt(m_globData, o, value);
+    LE::putWord(m_globData, o, value);
     return writeGlobal(o, 2);
 }
 

@@ -4,6 +4,7 @@
 // outside the chain as a table of fields, the module list, file filters and
 // restore sizes. The engine (MultiModuleView) reads nothing else.
 
+#include "core/family.h"
 #include "views/multimodule/modulecatalogue.h"
 
 #include <cstdint>
@@ -15,6 +16,9 @@ enum class Region : uint8_t { Global, Edit };
 
 // Fields the engine ties together (the BPM sync); all others just store and write.
 enum class Role : uint8_t { Plain, DrumBpm, PresetBpm, BpmSync };
+
+// How a field's value is stored: one unsigned byte or a signed 16-bit word.
+enum class Size : uint8_t { Byte, Signed16 };
 
 // One setting outside the chain and the form control that shows it: a knob
 // (KnobComp), a spin box, a combo box (item index) or a switch (0 / 1).
@@ -30,6 +34,17 @@ struct Field
     const char *caption;
     int16_t min;
     int16_t max;
+
+    // Table rows: a knob with its caption and range, or any other control.
+    static constexpr Field knob(const char *name, Region region, int offset, Size size, const char *caption,
+                                int16_t min, int16_t max, Role role = Role::Plain)
+    {
+        return {name, region, offset, size == Size::Byte ? 1 : 2, size == Size::Signed16, role, caption, min, max};
+    }
+    static constexpr Field other(const char *name, Region region, int offset, Size size, Role role = Role::Plain)
+    {
+        return {name, region, offset, size == Size::Byte ? 1 : 2, size == Size::Signed16, role, nullptr, 0, 0};
+    }
 };
 
 constexpr int EqBlockSize = 22;
@@ -43,7 +58,7 @@ constexpr int BpmMax = 240;
 
 struct Profile
 {
-    const char *family;
+    DeviceFamily family;
     int presetCount;
     int recordSize;
     int globalSize;

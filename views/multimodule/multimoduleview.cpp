@@ -9,7 +9,7 @@
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
-#include "views/multimodule/bytefields.h"
+#include "core/le16.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -29,8 +29,8 @@ constexpr int kReloadWaitMs = 50;
 constexpr int kTypeChangeWaitMs = 100;
 } // namespace
 
-MultiModuleView::MultiModuleView(CUSBConnect *link, const DeviceInfo &info, QWidget *parent,
-                                 Qt::WindowFlags flags, const MultiModule::Profile &profile)
+MultiModuleView::MultiModuleView(const MultiModule::Profile &profile, CUSBConnect *link, const DeviceInfo &info,
+                                 QWidget *parent, Qt::WindowFlags flags)
     : BaseProductView(link, info, parent, flags)
     , m_globData(profile.globalSize, '\0')
     , m_editPreset(profile.recordSize, '\0')
@@ -55,7 +55,7 @@ void MultiModuleView::start()
     init_presets();
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
 
-    m_btnImportGame = widget<QPushButton>("btn_import_game");
+    m_btnImportGame = formWidget<QPushButton>("btn_import_game");
     if (m_btnImportGame) {
         m_btnImportGame->hide();
         installEventFilter(this);
@@ -73,7 +73,7 @@ KnobComp *MultiModuleView::moduleKnob(int module, int knob) const
 
 void MultiModuleView::init_view()
 {
-    m_eqPic = new EQPic(m_eqPara, MultiModule::EqBands, widget<QWidget>("EQ_TAB_VIEW"));
+    m_eqPic = new EQPic(m_eqPara, MultiModule::EqBands, formWidget<QWidget>("EQ_TAB_VIEW"));
     m_eqPic->setGeometry(70, 20, 1150, 400);
 
     auto read = [this](EFlashType space, uint32_t address, QByteArray &buffer) {
@@ -86,11 +86,11 @@ void MultiModuleView::init_view()
     read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESET_NAMES, m_presetNameTable);
 
     new AmxModule(AMX_AMP, m_usbConnect, m_ampNameTable.constData(), ModuleCatalogue::AmpSlots, SLOT_NAME_LEN,
-                  widget<QWidget>("amx_file_list"), this, true);
+                  formWidget<QWidget>("amx_file_list"), this, true);
     new AmxModule(AMX_DS, m_usbConnect, m_dsNameTable.constData(), ModuleCatalogue::DsSlots, SLOT_NAME_LEN,
-                  widget<QWidget>("ds_file_list"), this, true);
+                  formWidget<QWidget>("ds_file_list"), this, true);
     new IrModule(m_usbConnect, m_irNameTable.constData(), ModuleCatalogue::IrSlots, SLOT_NAME_LEN,
-                 widget<QWidget>("cab_file_list"), this, true, IR_LENGTH);
+                 formWidget<QWidget>("cab_file_list"), this, true, IR_LENGTH);
 
     // Each refresh shows every field: a tree search per field and refresh adds up.
     for (int i = 0; i < m_profile.fieldCount; ++i)
@@ -109,9 +109,9 @@ void MultiModuleView::init_view()
         knob->m_offset = 0;
     }
 
-    m_paramAdjust = new ParamAdj(buildModules(), widget<QWidget>("param_adjust"), 0);
+    m_paramAdjust = new ParamAdj(buildModules(), formWidget<QWidget>("param_adjust"), 0);
 
-    m_presetBox = widget<QComboBox>("combox_preset");
+    m_presetBox = formWidget<QComboBox>("combox_preset");
     m_presetCombo = m_presetBox;
     m_presetBox->clear();
     const QStringList names = KLEM::ArrToStringList(m_presetNameTable.constData(), MultiModule::PresetNameLength,
@@ -122,13 +122,13 @@ void MultiModuleView::init_view()
     m_presetBox->addItems(captions);
 
     for (int i = 1; i <= MultiModule::EqBands; ++i) {
-        m_eqQBoxes.append(widget<QDoubleSpinBox>(QStringLiteral("m_eq%1Q").arg(i).toLatin1().constData()));
-        m_eqHzBoxes.append(widget<QSpinBox>(QStringLiteral("m_eq%1Hz").arg(i).toLatin1().constData()));
-        m_eqGainBoxes.append(widget<QSpinBox>(QStringLiteral("m_eqdb%1").arg(i).toLatin1().constData()));
+        m_eqQBoxes.append(formWidget<QDoubleSpinBox>(QStringLiteral("m_eq%1Q").arg(i).toLatin1().constData()));
+        m_eqHzBoxes.append(formWidget<QSpinBox>(QStringLiteral("m_eq%1Hz").arg(i).toLatin1().constData()));
+        m_eqGainBoxes.append(formWidget<QSpinBox>(QStringLiteral("m_eqdb%1").arg(i).toLatin1().constData()));
     }
-    m_eqLcHz = widget<QSpinBox>("m_eqLcHz");
-    m_eqHcHz = widget<QSpinBox>("m_eqHcHz");
-    m_eqSwitch = widget<SwitchButton>("switch_eqOnOff");
+    m_eqLcHz = formWidget<QSpinBox>("m_eqLcHz");
+    m_eqHcHz = formWidget<QSpinBox>("m_eqHcHz");
+    m_eqSwitch = formWidget<SwitchButton>("switch_eqOnOff");
 
     PresetChange();
 }
@@ -167,7 +167,7 @@ void MultiModuleView::init_event_slot()
     connect(m_eqPic, &EQPic::hcChange, this, &MultiModuleView::onEqPicHcChange);
     connect(Singleton::instance(), &Singleton::amxNameChange, this, &MultiModuleView::onAmxNameChange);
     connect(Singleton::instance(), &Singleton::irNameChange, this, &MultiModuleView::onIrNameChange);
-    if (auto *reset = widget<QPushButton>("m_reseteq"))
+    if (auto *reset = formWidget<QPushButton>("m_reseteq"))
         connect(reset, &QPushButton::clicked, this, [this] { resetEq(); });
     connect(m_eqSwitch, &SwitchButton::toggled, this, &MultiModuleView::onEqOnOffToggled);
 }
@@ -216,7 +216,7 @@ void MultiModuleView::updateView()
     const int n = m_profile.moduleCount;
     QList<int16_t> values(n * ModuleCatalogue::KnobsPerModule);
     for (int i = 0; i < values.size(); ++i)
-        values[i] = int16_t(MultiModule::wordAt(m_editPreset, m_profile.valueOffset + 2 * i));
+        values[i] = LE::signedWord(m_editPreset, m_profile.valueOffset + 2 * i);
     m_paramAdjust->setPresetData(e + m_profile.orderOffset, e + m_profile.onOffOffset, e + m_profile.typeOffset,
                                  values.constData());
     updateEQParamView();
@@ -243,7 +243,7 @@ int MultiModuleView::fieldValue(const Field &field) const
 {
     const QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
     if (field.width == 2) {
-        const uint16_t raw = MultiModule::wordAt(block, field.offset);
+        const uint16_t raw = LE::word(block, field.offset);
         return field.isSigned ? int(int16_t(raw)) : int(raw);
     }
     const uint8_t raw = uint8_t(block.at(field.offset));
@@ -254,7 +254,7 @@ void MultiModuleView::storeField(const Field &field, int value)
 {
     QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
     if (field.width == 2)
-        MultiModule::setWordAt(block, field.offset, value);
+        LE::putWord(block, field.offset, value);
     else
         block[field.offset] = char(value & 0xFF);
 }
@@ -382,7 +382,7 @@ void MultiModuleView::onEffValChange(uint8_t module, uint8_t knob, int16_t value
     if (module >= m_profile.moduleCount || knob >= ModuleCatalogue::KnobsPerModule)
         return;
     const int o = m_profile.valueAt(module, knob);
-    MultiModule::setWordAt(m_editPreset, o, value);
+    LE::putWord(m_editPreset, o, value);
     writeEdit(o, 2);
 }
 

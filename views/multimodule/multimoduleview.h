@@ -59,21 +59,14 @@ public:
     QByteArray m_presetNameTable;
 
 protected:
-    MultiModuleView(CUSBConnect *link, const DeviceInfo &info, QWidget *parent, Qt::WindowFlags flags,
-                    const MultiModule::Profile &profile);
+    MultiModuleView(const MultiModule::Profile &profile, CUSBConnect *link, const DeviceInfo &info,
+                    QWidget *parent, Qt::WindowFlags flags);
 
     // The rest of construction, once the family's form is on the window: title,
     // window flags, device reads, modules, wiring, poll timer, game button.
     void start();
 
     void timerEvent(QTimerEvent *event) override;
-
-    // The form's widgets by object name.
-    template<class T>
-    T *widget(const char *name) const
-    {
-        return findChild<T *>(QString::fromLatin1(name));
-    }
 
 private:
     void init_view();

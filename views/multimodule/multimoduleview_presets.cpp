@@ -22,13 +22,13 @@ void MultiModuleView::init_presets()
 {
     const QStringList names = KLEM::ArrToStringList(m_presetNameTable.constData(), MultiModule::PresetNameLength,
                                                     m_profile.presetCount);
-    InitSavePreset(names, kNameLength, widget<QPushButton>("btn_savePresetTo"), m_presetBox,
+    InitSavePreset(names, kNameLength, formWidget<QPushButton>("btn_savePresetTo"), m_presetBox,
                    [this](const QString &name) { return savePresetFun(name); });
-    InitSwapPreset(names, kNameLength, widget<QPushButton>("btn_swapPreset"), m_presetBox,
+    InitSwapPreset(names, kNameLength, formWidget<QPushButton>("btn_swapPreset"), m_presetBox,
                    [this](const QString &, const QString &, int n, int d) { return swapPresetFun(n, d); });
 
     auto bind = [this](const char *name, void (MultiModuleView::*handler)()) {
-        if (auto *button = widget<QPushButton>(name))
+        if (auto *button = formWidget<QPushButton>(name))
             connect(button, &QPushButton::clicked, this, [this, handler] {
                 if (!transferShown())
                     (this->*handler)();
@@ -37,12 +37,12 @@ void MultiModuleView::init_presets()
     bind("m_btnResetFactory160", &MultiModuleView::onResetFactory);
     bind("m_btnResetFactory80", &MultiModuleView::onResetFactoryFirst);
     bind("m_btnResetIr", &MultiModuleView::onResetIr);
-    if (auto *all = widget<QPushButton>("m_btnResetlAll"))
+    if (auto *all = formWidget<QPushButton>("m_btnResetlAll"))
         connect(all, &QPushButton::clicked, this, [this] {
             if (!transferShown())
                 ResetAll();
         });
-    if (auto *glob = widget<QPushButton>("m_btnResetGlobData"))
+    if (auto *glob = formWidget<QPushButton>("m_btnResetGlobData"))
         connect(glob, &QPushButton::clicked, this, [this] {
             if (!transferShown())
                 ResetGlobData();

@@ -4,11 +4,6 @@
 #include "views/multimodule/xrvprofile.h"
 
 XRV::XRV(CUSBConnect *link, DeviceInfo info, QWidget *parent, Qt::WindowFlags flags)
-    : MultiModuleView(link, info, parent, flags, MultiModule::xrvProfile())
-    , ui(std::make_unique<Ui::XRV>())
+    : FamilyWindow(MultiModule::xrvProfile(), link, std::move(info), parent, flags)
 {
-    ui->setupUi(this);
-    start();
 }
-
-XRV::~XRV() = default;

@@ -53,9 +53,9 @@ int main(int argc, char **argv)
         }
         registerFamilyViews();
         ProductViewRegistry &registry = ProductViewRegistry::instance();
-        for (int code = 0; code <= 9; ++code) {
-            if (!registry.contains(code))
-                registry.add(code, ProductViewRegistry::of<DemoProductView>());
+        for (int code = 0; code < kFamilyCount; ++code) {
+            if (!registry.contains(DeviceFamily(code)))
+                registry.add(DeviceFamily(code), ProductViewRegistry::of<DemoProductView>());
         }
         SimStandIn::route(presented);
         new SimControl(devices, qApp);

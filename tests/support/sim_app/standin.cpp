@@ -60,7 +60,7 @@ void route(const std::vector<Device> &devices)
         if (wrapped.contains(rowFamily))
             continue;
         wrapped.insert(rowFamily);
-        registry.add(rowFamily, [originals, devices, rowFamily](CUSBConnect *link, const DeviceInfo &info) {
+        registry.add(DeviceFamily(rowFamily), [originals, devices, rowFamily](CUSBConnect *link, const DeviceInfo &info) {
             for (const Device &s : devices) {
                 if (s.resolved.familyCode < 0 || !s.device->isPlugged() || s.device->inputIndex() != info.inPort
                     || s.device->outputIndex() != info.outPort)
@@ -68,9 +68,9 @@ void route(const std::vector<Device> &devices)
                 DeviceInfo own = info;
                 own.type = s.resolved.familyCode;
                 own.displayName = s.resolved.displayName;
-                return originals->create(own.type, link, own);
+                return originals->create(own.family(), link, own);
             }
-            return originals->create(rowFamily, link, info);
+            return originals->create(DeviceFamily(rowFamily), link, info);
         });
     }
 }

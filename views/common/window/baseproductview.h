@@ -47,13 +47,29 @@ public:
     virtual void PresetChange();
     // React to a change of m_connected; empty here.
     virtual void ConnectStateChange();
+    // The main window's one way to say whether the device is there; only a
+    // change reaches ConnectStateChange.
+    void setConnected(bool connected)
+    {
+        if (m_connected == connected)
+            return;
+        m_connected = connected;
+        ConnectStateChange();
+    }
 
     // Keys held down, shared by every editor window of the process.
     static QSet<int> &pressedKeys();
 
+    // A widget of the form by object name; null for a null name or none found.
+    template<class W>
+    W *formWidget(const char *name) const
+    {
+        return name ? findChild<W *>(QLatin1String(name)) : nullptr;
+    }
+
     QPushButton *m_btnImportGame = nullptr;   // only XRV and QL39 set it
     CUSBConnect *m_usbConnect = nullptr;      // not owned; shared with the main window
-    bool m_connected = true;                  // written by the main window only
+    bool m_connected = true;                  // set through setConnected
     bool m_sendEnable = true;
     MaskWidget *m_mask = nullptr;
     QLabel *m_lblReconnect = nullptr;         // shown in m_mask while the device is away
