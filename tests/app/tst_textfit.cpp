@@ -112,7 +112,7 @@ void TstTextFit::familyWindowTextsFit()
     DeviceInfo info = KLEM::deviceCatalogRow(KLEM::CompDeviceName(identity.section(QLatin1Char('_'), 0, 0)));
     info.type = code;
     info.version = identity.section(QLatin1Char('_'), 1).toInt();
-    std::unique_ptr<BaseProductView> view(ProductViewRegistry::instance().create(code, session.link.get(), info));
+    std::unique_ptr<BaseProductView> view(ProductViewRegistry::instance().create(DeviceFamily(code), session.link.get(), info));
     QVERIFY(view);
     const QSize formSize = view->size();
     view->show();

@@ -477,7 +477,7 @@ void TstDravikWindow::exportCurrentIsDeviceRecord()
     QCOMPARE(bytes, fx.dev->editBuffer().left(28));
     QCOMPARE(DravikRecord::fromBytes(bytes).volume, r.volume);
     QCOMPARE(fx.filters, QStringList{QStringLiteral("drv(*.drv)")});
-    QCOMPARE(fx.toast(), QStringLiteral("Export successfully!"));
+    QCOMPARE(fx.toastText(), QStringLiteral("Export successfully!"));
     QCOMPARE(fx.traffic(), QStringList());
 }
 
