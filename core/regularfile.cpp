@@ -11,7 +11,7 @@
 
 namespace KLEM {
 
-FileOpen openRegularFile(QFile &file, const QString &path)
+FileOpen openRegularFile(QFile &file, const QString &path, QIODevice::OpenMode extra)
 {
     if (file.isOpen())
         file.close();
@@ -29,7 +29,7 @@ FileOpen openRegularFile(QFile &file, const QString &path)
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        || !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return FileOpen::OpenFailed;
     }
@@ -40,7 +40,7 @@ FileOpen openRegularFile(QFile &file, const QString &path)
         return FileOpen::OpenFailed;
     if (!info.isFile())
         return FileOpen::NotRegular;
-    return file.open(QIODevice::ReadOnly) ? FileOpen::Ok : FileOpen::OpenFailed;
+    return file.open(QIODevice::ReadOnly | extra) ? FileOpen::Ok : FileOpen::OpenFailed;
 #endif
 }
 

@@ -5,6 +5,7 @@
 // regular files are read, never more than a reader's format can hold.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 class QFile;
@@ -22,8 +23,9 @@ enum class FileOpen {
 // Opens path read-only only when it is a regular file (links followed). The
 // type is checked on a descriptor opened without blocking, so a FIFO is
 // refused without waiting for a writer. The file is opened on that
-// descriptor, so it may not know its name: callers name it by path.
-FileOpen openRegularFile(QFile &file, const QString &path);
+// descriptor, so it may not know its name: callers name it by path. extra
+// may add QIODevice::Unbuffered for a reader that does its own buffering.
+FileOpen openRegularFile(QFile &file, const QString &path, QIODevice::OpenMode extra = QIODevice::NotOpen);
 
 // The whole of a regular file of at most maxBytes bytes; out stays empty
 // unless the result is Ok. A longer file is refused without being read.

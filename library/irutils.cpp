@@ -108,7 +108,9 @@ bool IRUtils::checkFormat(const SWaveFormatRecord &rec, const QString &fileName)
 bool IRUtils::Load(const QString &path)
 {
     QFile file;
-    switch (KLEM::openRegularFile(file, path)) {
+    // Unbuffered: the data is read in its own chunks or, for wide frames, a
+    // sample at a time, and a 16 KiB buffer fill per frame would read it all.
+    switch (KLEM::openRegularFile(file, path, QIODevice::Unbuffered)) {
     case KLEM::FileOpen::Ok:
         break;
     case KLEM::FileOpen::NotRegular:
@@ -182,18 +184,7 @@ bool IRUtils::parse(QFile *file, const QString &name)
             m_raw.clear();
             setBuffSizeByNumSamples(kept, sampleBytes);
             m_rawCount = dataSize;
-            uint32_t read = 0;
-            if (align == sampleBytes) {
-                const qint64 got = std::max<qint64>(0, file->read(reinterpret_cast<char *>(m_raw.data()),
-                                                                  qint64(kept) * sampleBytes));
-                read = uint32_t(got / sampleBytes);
-            } else {
-                for (; read < kept; ++read) {
-                    uint8_t *dest = m_raw.data() + size_t(read) * size_t(sampleBytes);
-                    if (!file->seek(body + qint64(read) * align) || !readExact(file, dest, sampleBytes))
-                        break;
-                }
-            }
+            const uint32_t read = readFirstChannel(file, body, kept, align, sampleBytes);
             if (read < kept) {
                 // The file ended early (it shrank while read): the rest stays silent.
                 std::memset(m_raw.data() + size_t(read) * size_t(sampleBytes), 0, size_t(kept - read) * size_t(sampleBytes));
@@ -209,6 +200,34 @@ bool IRUtils::parse(QFile *file, const QString &name)
     if (fmtSeen)
         return refuse(QStringLiteral("Wave file '%1' has no data chunk"), name);
     return refuse(QStringLiteral("Wave file '%1' has no format chunk"), name);
+}
+
+uint32_t IRUtils::readFirstChannel(QFile *file, qint64 start, uint32_t frames, int align, int sampleBytes)
+{
+    uint32_t done = 0;
+    if (align <= kChunkedAlign) {
+        // Narrow frames: whole frames in chunks, each frame's first sample kept.
+        std::vector<uint8_t> chunk(size_t(kChunkFrames) * size_t(align));
+        while (done < frames) {
+            const uint32_t want = std::min<uint32_t>(frames - done, kChunkFrames);
+            const qint64 got = file->read(reinterpret_cast<char *>(chunk.data()), qint64(want) * align);
+            const uint32_t whole = got > 0 ? uint32_t(got / align) : 0;
+            for (uint32_t i = 0; i < whole; ++i)
+                std::memcpy(m_raw.data() + size_t(done + i) * size_t(sampleBytes), chunk.data() + size_t(i) * size_t(align),
+                            size_t(sampleBytes));
+            done += whole;
+            if (whole < want)
+                break;
+        }
+        return done;
+    }
+    // Wide frames: only the first sample of each is read.
+    for (; done < frames; ++done) {
+        uint8_t *dest = m_raw.data() + size_t(done) * size_t(sampleBytes);
+        if (!file->seek(start + qint64(done) * align) || !readExact(file, dest, sampleBytes))
+            break;
+    }
+    return done;
 }
 
 void IRUtils::setBuffSizeByNumSamples(uint32_t count, int bytesPerFrame)

@@ -92,6 +92,12 @@ public:
 
 private:
     bool parse(QFile *file, const QString &name);
+    // Reads the first channel of frames frames from start into the raw
+    // buffer; the number of whole frames that were there.
+    uint32_t readFirstChannel(QFile *file, qint64 start, uint32_t frames, int align, int sampleBytes);
+    // Frames up to this size are read whole, kChunkFrames at a time.
+    static constexpr int kChunkedAlign = 64;
+    static constexpr uint32_t kChunkFrames = 4096;
     bool refuse(const QString &format, const QString &fileName);
     bool checkFormat(const SWaveFormatRecord &fmt, const QString &fileName);
 
