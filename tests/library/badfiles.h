@@ -20,13 +20,20 @@
 
 namespace BadFiles {
 
-// The kinds a reader's table lists, one row each.
+// The kinds, as a row name and the kind make() takes.
+inline QList<QPair<QString, QString>> kinds()
+{
+    return {{QStringLiteral("FIFO"), QStringLiteral("fifo")},
+            {QStringLiteral("character device"), QStringLiteral("device")},
+            {QStringLiteral("directory"), QStringLiteral("directory")}};
+}
+
+// A table of one row per kind, in a column "kind".
 inline void addRows()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << QStringLiteral("fifo");
-    QTest::newRow("character device") << QStringLiteral("device");
-    QTest::newRow("directory") << QStringLiteral("directory");
+    for (const auto &k : kinds())
+        QTest::newRow(qPrintable(k.first)) << k.second;
 }
 
 // Makes dir/name of the kind; empty when it cannot be made.
