@@ -5,6 +5,7 @@
 #include "core/globpath.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
+#include "core/regularfile.h"
 #include "library/calcbiasgru.h"
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
@@ -137,8 +138,12 @@ void AmxModule::auditionFile(bool selected, const QString &path)
         return;
 
     QFile file;
-    if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true))
+    const KLEM::FileOpen opened = KLEM::openRegularFile(file, path);
+    if (opened != KLEM::FileOpen::Ok) {
+        KLEM::AfxMessageBox(opened == KLEM::FileOpen::NotRegular ? KLEM::notRegularFileText(path)
+                                                                 : KLEM::openFailedText(path));
         return;
+    }
 
     SlotPanel::coverParent(m_progress);
     m_progress->show();

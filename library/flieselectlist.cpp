@@ -1,6 +1,7 @@
 #include "library/flieselectlist.h"
 
 #include "core/klemutils.h"
+#include "core/regularfile.h"
 #include "library/singleton.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/uiseams.h"
@@ -41,17 +42,20 @@ void makeWritable(const QString &path)
 
 // Copies src over dest without ever leaving dest missing or half-written: the
 // bytes go to a temporary file beside dest, which then replaces it in one step.
-bool copyReplacing(const QString &src, const QString &dest)
+// Only a regular file is copied, and no more than the size it had when opened,
+// so a pipe or a device such as /dev/zero can neither hang nor fill the disk.
+KLEM::FileOpen copyReplacing(const QString &src, const QString &dest)
 {
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
+    QFile in;
+    const KLEM::FileOpen opened = KLEM::openRegularFile(in, src);
+    if (opened != KLEM::FileOpen::Ok)
+        return opened;
     QSaveFile out(dest);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return KLEM::FileOpen::OpenFailed;
     char buf[65536];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
+    for (qint64 left = in.size(); left > 0;) {
+        const qint64 n = in.read(buf, std::min<qint64>(left, qint64(sizeof buf)));
         if (n < 0) {
             out.cancelWriting();
             break;
@@ -62,8 +66,9 @@ bool copyReplacing(const QString &src, const QString &dest)
             out.cancelWriting();
             break;
         }
+        left -= n;
     }
-    return out.commit();
+    return out.commit() ? KLEM::FileOpen::Ok : KLEM::FileOpen::ReadFailed;
 }
 
 } // namespace
@@ -322,7 +327,10 @@ void FlieSelectList::importFiles()
         if (QFile::exists(dest))
             makeWritable(dest);
         // A failed copy leaves the existing file as it was; the refresh shows the folder as it is.
-        if (!copyReplacing(src, dest))
+        const KLEM::FileOpen copied = copyReplacing(src, dest);
+        if (copied == KLEM::FileOpen::NotRegular)
+            KLEM::AfxMessageBox(KLEM::notRegularFileText(src));
+        else if (copied != KLEM::FileOpen::Ok)
             qDebug() << "Failed to copy" << src << "to" << dest;
         else   // the permissions a plain copy gives: the source's, and writable by its owner
             QFile::setPermissions(dest, QFileInfo(src).permissions() | QFileDevice::WriteOwner);

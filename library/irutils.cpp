@@ -3,6 +3,7 @@
 #include "core/klemutils.h"
 #include "core/klemwait.h"
 #include "core/le16.h"
+#include "core/regularfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -89,7 +90,9 @@ bool IRUtils::checkFormat(const SWaveFormatRecord &rec, const QString &fileName)
         return refuse(QStringLiteral("Wave file '%1' uses %2-bit samples; only 16-bit and 24-bit PCM can be converted")
                           .replace(QLatin1String("%2"), QString::number(f.wBitsPerSample)),
                       fileName);
-    if (f.nBlockAlign == 0 || f.nBlockAlign < f.wBitsPerSample / 8)
+    // A frame is one sample per channel, nothing more: any other alignment
+    // would be decoded at the wrong stride, or stand for data that is not there.
+    if (f.nChannels == 0 || f.nBlockAlign != uint32_t(f.nChannels) * (f.wBitsPerSample / 8u))
         return refuse(QStringLiteral("Wave file '%1' has an invalid block alignment"), fileName);
     if (f.nSamplesPerSec < MIN_RATE || f.nSamplesPerSec > MAX_RATE)
         return refuse(QStringLiteral("Wave file '%1' has an unsupported sample rate of %2 Hz")
@@ -101,18 +104,33 @@ bool IRUtils::checkFormat(const SWaveFormatRecord &rec, const QString &fileName)
 bool IRUtils::Load(const QString &path)
 {
     QFile file;
-    if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true))
+    // Unbuffered: the data is read in its own chunks or, for wide frames, a
+    // sample at a time, and a 16 KiB buffer fill per frame would read it all.
+    switch (KLEM::openRegularFile(file, path, QIODevice::Unbuffered)) {
+    case KLEM::FileOpen::Ok:
+        break;
+    case KLEM::FileOpen::NotRegular:
+        return refuse(QStringLiteral("Wave file '%1' is not a regular file"), path);
+    default:
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
         return false;
+    }
     qDebug() << "IR file size:" << file.size();
-    return Load(&file);
+    return parse(&file, path);
 }
 
 bool IRUtils::Load(QFile *file)
 {
     if (!file)
         return false;
-    const QString name = file->fileName();
+    // A pipe or device has no size to bound the data by, and may never end.
+    if (file->isSequential())
+        return refuse(QStringLiteral("Wave file '%1' is not a regular file"), file->fileName());
+    return parse(file, file->fileName());
+}
 
+bool IRUtils::parse(QFile *file, const QString &name)
+{
     uint8_t mark[4];
     if (!readExact(file, mark, 4) || std::memcmp(mark, "RIFF", 4) != 0)
         return refuse(QStringLiteral("Wave file '%1' has no RIFF flag"), name);
@@ -148,25 +166,25 @@ bool IRUtils::Load(QFile *file)
             if (!checkFormat(fmt, name))
                 return false;
             const uint16_t align = fmt.fmt.nBlockAlign;
+            const int sampleBytes = fmt.fmt.wBitsPerSample / 8;
             // A declared size beyond the end of the file counts only the bytes present.
             const qint64 present = std::max<qint64>(0, file->size() - body);
             const uint32_t dataSize = uint32_t(std::min<qint64>(size, present));
             const uint32_t frames = dataSize / align;
 
-            // Only the start of a long file reaches the output.
+            // Only the start of a long file reaches the output, and only its
+            // first channel: that is all that is kept, whatever the frame size.
             const uint32_t kept = std::min(frames, framesToRead(fmt.fmt.nSamplesPerSec));
 
             m_inFormat = fmt;
-            setBuffSizeByNumSamples(kept, align);
+            m_raw.clear();
+            setBuffSizeByNumSamples(kept, sampleBytes);
             m_rawCount = dataSize;
-            const qint64 bytes = qint64(kept) * align;
-            if (bytes > 0) {
-                const qint64 got = file->read(reinterpret_cast<char *>(m_raw.data()), bytes);
-                if (got < bytes) {
-                    const qint64 kept = std::max<qint64>(got, 0);
-                    std::memset(m_raw.data() + kept, 0, size_t(bytes - kept));
-                    m_rawCount = uint32_t(kept);
-                }
+            const uint32_t read = readFirstChannel(file, body, kept, align, sampleBytes);
+            if (read < kept) {
+                // The file ended early (it shrank while read): the rest stays silent.
+                std::memset(m_raw.data() + size_t(read) * size_t(sampleBytes), 0, size_t(kept - read) * size_t(sampleBytes));
+                m_rawCount = read * align;
             }
             return true;
         } else {
@@ -180,6 +198,34 @@ bool IRUtils::Load(QFile *file)
     return refuse(QStringLiteral("Wave file '%1' has no format chunk"), name);
 }
 
+uint32_t IRUtils::readFirstChannel(QFile *file, qint64 start, uint32_t frames, int align, int sampleBytes)
+{
+    uint32_t done = 0;
+    if (align <= kChunkedAlign) {
+        // Narrow frames: whole frames in chunks, each frame's first sample kept.
+        std::vector<uint8_t> chunk(size_t(kChunkFrames) * size_t(align));
+        while (done < frames) {
+            const uint32_t want = std::min<uint32_t>(frames - done, kChunkFrames);
+            const qint64 got = file->read(reinterpret_cast<char *>(chunk.data()), qint64(want) * align);
+            const uint32_t whole = got > 0 ? uint32_t(got / align) : 0;
+            for (uint32_t i = 0; i < whole; ++i)
+                std::memcpy(m_raw.data() + size_t(done + i) * size_t(sampleBytes), chunk.data() + size_t(i) * size_t(align),
+                            size_t(sampleBytes));
+            done += whole;
+            if (whole < want)
+                break;
+        }
+        return done;
+    }
+    // Wide frames: only the first sample of each is read.
+    for (; done < frames; ++done) {
+        uint8_t *dest = m_raw.data() + size_t(done) * size_t(sampleBytes);
+        if (!file->seek(start + qint64(done) * align) || !readExact(file, dest, sampleBytes))
+            break;
+    }
+    return done;
+}
+
 void IRUtils::setBuffSizeByNumSamples(uint32_t count, int bytesPerFrame)
 {
     if (count == 0 || bytesPerFrame <= 0)
@@ -191,19 +237,21 @@ void IRUtils::getFloateSamples(int extra)
 {
     const int n = std::max(0, m_length + extra);
     m_inSamples.assign(size_t(n), 0.0f);
+    // The buffer holds the first channel only, one sample after another.
     const uint16_t align = m_inFormat.fmt.nBlockAlign;
-    if (align == 0)
+    const int step = m_inFormat.fmt.wBitsPerSample / 8;
+    if (align == 0 || step == 0)
         return;
     uint32_t frames = m_rawCount / align;
-    frames = std::min<uint32_t>(frames, uint32_t(m_raw.size() / align));
+    frames = std::min<uint32_t>(frames, uint32_t(m_raw.size() / size_t(step)));
     const uint32_t count = std::min<uint32_t>(frames, uint32_t(n));
     const uint8_t *raw = m_raw.data();
-    if (m_inFormat.fmt.wBitsPerSample == 24) {
+    if (step == 3) {
         for (uint32_t i = 0; i < count; ++i)
-            m_inSamples[i] = float(double(le24s(raw + size_t(i) * align)) * (1.0 / 8388608.0));
-    } else if (m_inFormat.fmt.wBitsPerSample == 16) {
+            m_inSamples[i] = float(double(le24s(raw + size_t(i) * 3)) * (1.0 / 8388608.0));
+    } else if (step == 2) {
         for (uint32_t i = 0; i < count; ++i)
-            m_inSamples[i] = float(double(LE::signedWord(raw + size_t(i) * align)) * (1.0 / 32767.0));
+            m_inSamples[i] = float(double(LE::signedWord(raw + size_t(i) * 2)) * (1.0 / 32767.0));
     }
 }
 

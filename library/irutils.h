@@ -52,11 +52,13 @@ public:
     IRUtils &operator=(const IRUtils &) = delete;
 
     // Opens the file read-only and parses it; the user is told why a file is
-    // refused (except for a non-PCM format). A refused file leaves the state as it was.
+    // refused. Only a regular file is opened, and a frame must be exactly one
+    // sample per channel. A refused file leaves the state as it was.
     bool Load(const QString &path);
     bool Load(QFile *file);
 
     // A count of 0 changes nothing; otherwise the raw buffer becomes count x bytesPerFrame bytes.
+    // A loaded file keeps count first-channel samples there.
     void setBuffSizeByNumSamples(uint32_t count, int bytesPerFrame);
     // Fills the input samples: length + extra floats from the first channel, zero-padded.
     void getFloateSamples(int extra);
@@ -76,7 +78,7 @@ public:
     const SWaveFormatRecord &inputFormat() const { return m_inFormat; }
     const SWaveFormatRecord &outputFormat() const { return m_outFormat; }
     uint32_t rawByteCount() const { return m_rawCount; }
-    // Bytes of the data chunk held in memory.
+    // Bytes of the data chunk held in memory: the first channel of the frames a conversion can use.
     size_t bufferedBytes() const { return m_raw.size(); }
     // The most frames of a file at this rate that a conversion can use.
     static uint32_t framesToRead(uint32_t rate);
@@ -89,6 +91,13 @@ public:
     static int latencyToDrop(uint32_t inRate, int inputLatency);
 
 private:
+    bool parse(QFile *file, const QString &name);
+    // Reads the first channel of frames frames from start into the raw
+    // buffer; the number of whole frames that were there.
+    uint32_t readFirstChannel(QFile *file, qint64 start, uint32_t frames, int align, int sampleBytes);
+    // Frames up to this size are read whole, kChunkFrames at a time.
+    static constexpr int kChunkedAlign = 64;
+    static constexpr uint32_t kChunkFrames = 4096;
     bool refuse(const QString &format, const QString &fileName);
     bool checkFormat(const SWaveFormatRecord &fmt, const QString &fileName);
 

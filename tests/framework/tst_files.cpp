@@ -3,6 +3,7 @@
 
 #include "viewfixture.h"
 
+#include "library/badfiles.h"
 #include "views/common/window/gamerecord.h"
 
 #include <QFile>
@@ -42,6 +43,9 @@ private slots:
     void importWrongSize();
     void importCancelled();
     void importUnopenable();
+    void importNotRegular_data();
+    void importNotRegular();
+    void importSparseFileIsNotRead();
 
     void exportReplacesFile();
     void exportStartsInRememberedFolder();
@@ -52,6 +56,8 @@ private slots:
     void gameImportRefused_data();
     void gameImportRefused();
     void gameImportUnopenable();
+    void gameImportNotRegular_data();
+    void gameImportNotRegular();
     void gameImportTransferFails();
 };
 
@@ -150,6 +156,58 @@ void TstFiles::importUnopenable()
              QStringList{QStringLiteral("Open file 'gone.xpreset' failed, it may be occupied by other process")});
     QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
     QCOMPARE(buffer, QByteArray(10, '\x11'));
+}
+
+void TstFiles::importNotRegular_data()
+{
+    BadFiles::addRows();
+}
+
+void TstFiles::importNotRegular()
+{
+    QFETCH(QString, kind);
+    ViewFixture f;
+    f.openPath = BadFiles::make(f.dir.path(), QStringLiteral("odd.xpreset"), kind);
+    QVERIFY(!f.openPath.isEmpty());
+
+    QByteArray buffer(448, '\x5A');
+    bool called = false;
+    BadFiles::OpenGuard guard(f.openPath);
+    f.view->ImportConfigFile(QStringLiteral("preset(*.xpreset)"), buffer.data(), buffer.size(), [&](int) {
+        called = true;
+        return true;
+    });
+    QVERIFY2(!guard.stop(), "the import waited on the FIFO");
+
+    QVERIFY(!called);
+    QCOMPARE(buffer, QByteArray(448, '\x5A'));
+    QCOMPARE(f.dev->requestCount(), 0);
+    QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
+    QCOMPARE(f.toastKind(), 2);
+    QVERIFY(f.messageBoxes.isEmpty());
+    QCOMPARE(KLEM::readConfig(QStringLiteral("/Config/IMPORT_CFG")), QString());
+}
+
+// A preset table file grown to 1 GiB (a hole) is refused by its size alone.
+void TstFiles::importSparseFileIsNotRead()
+{
+    ViewFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("huge.xpresets"));
+    QVERIFY(writeFile(path, pattern(448)));
+    {
+        QFile file(path);
+        QVERIFY(file.resize(qint64(1) << 30));
+    }
+    f.openPath = path;
+    QByteArray buffer(448, '\x5A');
+    bool called = false;
+    f.view->ImportConfigFile(QStringLiteral("all(*.xpresets)"), buffer.data(), buffer.size(), [&](int) {
+        return called = true;
+    });
+    QVERIFY(!called);
+    QCOMPARE(buffer, QByteArray(448, '\x5A'));
+    QCOMPARE(f.dev->requestCount(), 0);
+    QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
 }
 
 void TstFiles::exportReplacesFile()
@@ -260,6 +318,8 @@ void TstFiles::gameImportRefused_data()
     QTest::newRow("too large") << GameRecord::MAX_ROM_SIZE + 1 << QStringLiteral("The file is too large!");
     // An empty file would only erase the stored game.
     QTest::newRow("empty") << 0 << QStringLiteral("File format error!");
+    // 1 GiB, a hole: refused by its size, never read.
+    QTest::newRow("sparse 1 GiB") << (1 << 30) << QStringLiteral("The file is too large!");
 }
 
 void TstFiles::gameImportRefused()
@@ -268,7 +328,11 @@ void TstFiles::gameImportRefused()
     QFETCH(QString, toast);
     ViewFixture f;
     const QString path = f.dir.filePath(QStringLiteral("big.nes"));
-    QVERIFY(writeFile(path, pattern(size)));
+    QVERIFY(writeFile(path, pattern(std::min(size, GameRecord::MAX_ROM_SIZE + 1))));
+    {
+        QFile file(path);
+        QVERIFY(file.resize(size));
+    }
     f.openPath = path;
     const QByteArray stored = f.dev->memory(7, 0, 64);
 
@@ -295,6 +359,31 @@ void TstFiles::gameImportUnopenable()
     QCOMPARE(f.dev->requestCount(), 0);
     QVERIFY(f.alerts.isEmpty());
     QCOMPARE(KLEM::readConfig(QStringLiteral("/Config/IMPORT_GAME")), QString());
+}
+
+void TstFiles::gameImportNotRegular_data()
+{
+    BadFiles::addRows();
+}
+
+void TstFiles::gameImportNotRegular()
+{
+    QFETCH(QString, kind);
+    ViewFixture f;
+    f.openPath = BadFiles::make(f.dir.path(), QStringLiteral("Tetris.nes"), kind);
+    QVERIFY(!f.openPath.isEmpty());
+    const QByteArray stored = f.dev->memory(7, 0, 64);
+
+    BadFiles::OpenGuard guard(f.openPath);
+    f.view->ImportGame();
+    QVERIFY2(!guard.stop(), "the import waited on the FIFO");
+
+    QCOMPARE(f.dev->requestCount(), 0);
+    QCOMPARE(f.dev->memory(7, 0, 64), stored);
+    QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
+    QCOMPARE(f.toastKind(), 2);
+    QVERIFY(f.alerts.isEmpty());
+    QVERIFY(f.messageBoxes.isEmpty());
 }
 
 void TstFiles::gameImportTransferFails()

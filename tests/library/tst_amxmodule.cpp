@@ -6,6 +6,7 @@
 #include "library/flieselectlist.h"
 #include "library/singleton.h"
 #include "core/deviceinfo.h"
+#include "badfiles.h"
 #include "panelfixture.h"
 #include "views/common/controls/rangeslider.h"
 #include "views/common/window/showprogressdialog.h"
@@ -118,6 +119,8 @@ private slots:
     void nothingAuditionedAsksForAudition();
     void failedOpenOrUploadIsNotSaved_data();
     void failedOpenOrUploadIsNotSaved();
+    void notRegularFileIsNotAuditioned_data();
+    void notRegularFileIsNotAuditioned();
     void searchDuringUploadForgetsThePick();
     void storeFailures_data();
     void storeFailures();
@@ -397,6 +400,32 @@ void TestAmxModule::failedOpenOrUploadIsNotSaved()
     m->saveButton()->click();
     QCOMPARE(m->toast()->text(), QStringLiteral("Please listen to an amx file first!"));
     QCOMPARE(m_fx.dev->requestCount(), 0);
+}
+
+void TestAmxModule::notRegularFileIsNotAuditioned_data()
+{
+    BadFiles::addRows();
+}
+
+void TestAmxModule::notRegularFileIsNotAuditioned()
+{
+    QFETCH(QString, kind);
+    AmxModule *m = makeModule(AMX_AMP);
+    QDir().mkpath(GLOB_PATH::amxFilePath);
+    const QString path = BadFiles::make(GLOB_PATH::amxFilePath, QStringLiteral("odd.am2Data"), kind);
+    QVERIFY(!path.isEmpty());
+
+    BadFiles::OpenGuard guard(path);
+    m->auditionFile(true, path);
+    QVERIFY2(!guard.stop(), "the audition waited on the FIFO");
+
+    QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("'odd.am2Data' is not a file that can be read")});
+    QCOMPARE(m_fx.dev->requestCount(), 0);
+    QVERIFY(m_fx.alerts.isEmpty());
+    QVERIFY(!m->isLoaded());
+    QVERIFY(m->progressOverlay()->isHidden());
+    QFile::remove(path);
+    QDir(GLOB_PATH::amxFilePath).rmdir(QStringLiteral("odd.am2Data"));
 }
 
 void TestAmxModule::searchDuringUploadForgetsThePick()

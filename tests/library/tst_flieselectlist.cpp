@@ -3,6 +3,8 @@
 
 #include "library/flieselectlist.h"
 #include "core/klemutils.h"
+#include "core/klemwait.h"
+#include "badfiles.h"
 #include "views/common/window/uiseams.h"
 
 #include <QtTest>
@@ -88,6 +90,8 @@ private slots:
     void importCopiesAndRemembersFolder();
     void importReplacesExistingSafely();
     void failedImportKeepsExistingFile();
+    void importRefusesNotRegular_data();
+    void importRefusesNotRegular();
     void deleteOneFileAsksFirst_data();
     void deleteOneFileAsksFirst();
     void editModeSelectAllAndDeleteSelected();
@@ -330,6 +334,42 @@ void TestFlieSelectList::failedImportKeepsExistingFile()
     QCOMPARE(list.fileNames(), QStringList{"keep.da2"});
     // No temporary file is left behind.
     QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"keep.da2"});
+}
+
+void TestFlieSelectList::importRefusesNotRegular_data()
+{
+    BadFiles::addRows();
+}
+
+// A pipe or device picked with a good file: said so, nothing of it copied
+// (a device such as /dev/zero would never end), the good file copied.
+void TestFlieSelectList::importRefusesNotRegular()
+{
+    QFETCH(QString, kind);
+    QDir().mkpath(folder());
+    QVERIFY(createNewer(folder() + "odd.da2", "precious", {}).isValid());
+    const QString good = m_outside.filePath("good.da2");
+    QVERIFY(createNewer(good, "good", {}).isValid());
+    const QString bad = BadFiles::make(m_outside.path(), QStringLiteral("odd.da2"), kind);
+    QVERIFY(!bad.isEmpty());
+    QStringList boxes;
+    KLEM::setMessageBoxHook([&boxes](const QString &text, const QString &) { boxes << text; });
+
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    m_chosen = {bad, good};
+    BadFiles::OpenGuard guard(bad);
+    list.openLocalButton()->click();
+    const bool waited = guard.stop();
+    KLEM::setMessageBoxHook({});
+    QFile::remove(bad);
+    QDir(m_outside.path()).rmdir(QStringLiteral("odd.da2"));
+    QVERIFY2(!waited, "the copy waited on the FIFO");
+
+    QCOMPARE(boxes, QStringList{QStringLiteral("'odd.da2' is not a file that can be read")});
+    QCOMPARE(readAll(folder() + "odd.da2"), QByteArray("precious"));
+    QCOMPARE(readAll(folder() + "good.da2"), QByteArray("good"));
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"good.da2", "odd.da2"}));
 }
 
 void TestFlieSelectList::deleteOneFileAsksFirst_data()

@@ -4,6 +4,7 @@
 #include "library/irutils.h"
 #include "library/modelrecords.h"
 #include "core/klemwait.h"
+#include "badfiles.h"
 #include "wavfixture.h"
 
 #include <QtTest>
@@ -95,6 +96,10 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void openFailureIsReported();
+    void notRegularFilesAreRefused_data();
+    void notRegularFilesAreRefused();
+    void hugeHeaderWithOddAlignmentIsRefused();
+    void manyChannelsKeepOnlyTheFirst();
     void otherWidthOnlyZeroes();
     void otherOutputForms();
 
@@ -321,6 +326,20 @@ void TestIrUtils::refusedFiles_data()
     bits8.channels = 2;   // block alignment 2, like 16-bit mono
     Format bits32 = pcm16;
     bits32.bits = 32;
+    // A frame is exactly one sample per channel; anything else is refused.
+    Format align5 = pcm16;
+    align5.bits = 24;
+    align5.blockAlignOverride = 5;
+    Format alignMax = pcm16;
+    alignMax.blockAlignOverride = 65535;
+    Format alignShort = pcm16;
+    alignShort.channels = 2;
+    alignShort.blockAlignOverride = 2;
+    Format noChannels = pcm16;
+    noChannels.channels = 0;
+    noChannels.blockAlignOverride = 2;
+    Format noChannelsNoAlign = pcm16;
+    noChannelsNoAlign.channels = 0;
 
     QTest::newRow("no RIFF") << noRiff << "Wave file '%1' has no RIFF flag";
     QTest::newRow("no WAVE") << noWave << "Wave file '%1' has no WAVE flat";
@@ -335,6 +354,13 @@ void TestIrUtils::refusedFiles_data()
     QTest::newRow("compressed") << withFmt(adpcm)
                                 << "Wave file '%1' holds format 2 samples; only 16-bit and 24-bit integer PCM can be converted";
     QTest::newRow("block alignment 0") << withFmt(align0) << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("24-bit mono, alignment 5") << withFmt(align5) << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("alignment 65,535, 32 data bytes")
+        << riff(chunk("fmt ", fmtBody(alignMax)) + chunk("data", QByteArray(32, '\x11')))
+        << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("16-bit stereo, alignment 2") << withFmt(alignShort) << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("no channels, alignment 2") << withFmt(noChannels) << "Wave file '%1' has an invalid block alignment";
+    QTest::newRow("no channels, alignment 0") << withFmt(noChannelsNoAlign) << "Wave file '%1' has an invalid block alignment";
     QTest::newRow("rate 0") << withFmt(rate0) << "Wave file '%1' has an unsupported sample rate of 0 Hz";
     QTest::newRow("rate 7,999") << withFmt(rateLow) << "Wave file '%1' has an unsupported sample rate of 7999 Hz";
     QTest::newRow("rate 384,001") << withFmt(rateHigh) << "Wave file '%1' has an unsupported sample rate of 384001 Hz";
@@ -373,6 +399,94 @@ void TestIrUtils::openFailureIsReported()
     QCOMPARE(m_messages, QStringList{QStringLiteral("Open file 'missing.wav' failed, it may be occupied by other process")});
     // Nothing was loaded, so nothing can be converted.
     QVERIFY(!ir.buildIrFormat(deviceIrFormat(), IR_LENGTH));
+}
+
+void TestIrUtils::notRegularFilesAreRefused_data()
+{
+    BadFiles::addRows();
+}
+
+void TestIrUtils::notRegularFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    Format good;
+    good.rate = 22050;
+    IRUtils ir;
+    QVERIFY(ir.Load(writeWav(wav(good, pcm(impulse(1800, 16, 4), 16)), QStringLiteral("good.wav"))));
+    const QByteArray before = convert(ir);
+
+    const QString path = BadFiles::make(m_dir.path(), QStringLiteral("bad.wav"), kind);
+    QVERIFY(!path.isEmpty());
+    BadFiles::OpenGuard guard(path);
+    QVERIFY(!ir.Load(path));
+    QVERIFY2(!guard.stop(), "the reader waited on the FIFO");
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Wave file '%1' is not a regular file").arg(path)});
+    QCOMPARE(ir.inputFormat().fmt.nSamplesPerSec, 22050u);
+    QCOMPARE(convert(ir), before);
+}
+
+// A 44-byte header claiming 1 GiB of data in frames of 65,535 bytes, the rest
+// of the file a hole: refused before anything is allocated for it.
+void TestIrUtils::hugeHeaderWithOddAlignmentIsRefused()
+{
+    Format f;
+    f.rate = 384000;
+    f.blockAlignOverride = 65535;
+    const quint32 declared = 1u << 30;
+    QByteArray bytes = riff(chunk("fmt ", fmtBody(f)) + chunk("data", QByteArray()));
+    QCOMPARE(bytes.size(), 44);
+    const int sizeAt = bytes.indexOf("data") + 4;
+    for (int i = 0; i < 4; ++i)
+        bytes[sizeAt + i] = char((declared >> (8 * i)) & 0xFF);
+    const QString path = writeWav(bytes, QStringLiteral("claims.wav"));
+    QFile file(path);
+    QVERIFY(file.resize(qint64(bytes.size()) + declared));
+    file.close();
+
+    IRUtils ir;
+    QVERIFY(!ir.Load(path));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Wave file '%1' has an invalid block alignment").arg(path)});
+    QCOMPARE(ir.bufferedBytes(), size_t(0));
+}
+
+// Frames of 65,535 bytes are right for 21,845 channels of 24 bits, yet only
+// the first channel is converted: only its samples are held, however large
+// the frames and the data chunk.
+void TestIrUtils::manyChannelsKeepOnlyTheFirst()
+{
+    Format f;
+    f.rate = 384000;
+    f.bits = 24;
+    f.channels = 21845;
+    const int align = 65535;
+    const int written = 200;   // frames with sound; the rest is a hole
+    const std::vector<int32_t> first = impulse(written, 24, 14);
+    QByteArray data(qsizetype(written) * align, '\0');
+    for (int i = 0; i < written; ++i) {
+        const QByteArray frameStart = pcm({first[size_t(i)], -first[size_t(i)]}, 24);
+        data.replace(qsizetype(i) * align, frameStart.size(), frameStart);
+    }
+    const quint32 declared = quint32(16384) * align;   // about 1 GiB
+    QByteArray bytes = riff(chunk("fmt ", fmtBody(f)) + chunk("data", data));
+    const int sizeAt = bytes.indexOf("data") + 4;
+    for (int i = 0; i < 4; ++i)
+        bytes[sizeAt + i] = char((declared >> (8 * i)) & 0xFF);
+    const QString path = writeWav(bytes, QStringLiteral("wide.wav"));
+    data.clear();
+    bytes.clear();
+    QFile file(path);
+    QVERIFY(file.resize(qint64(sizeAt + 4) + declared));
+    file.close();
+
+    IRUtils ir;
+    QVERIFY(ir.Load(path));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(ir.rawByteCount(), declared);
+    QCOMPARE(ir.bufferedBytes(), size_t(16384) * 3);
+    std::vector<float> firstFloats(static_cast<size_t>(written), 0.0f);
+    for (int i = 0; i < written; ++i)
+        firstFloats[size_t(i)] = float(first[size_t(i)] / 8388608.0);
+    QCOMPARE(convert(ir), reference(firstFloats, 384000));
 }
 
 void TestIrUtils::otherWidthOnlyZeroes()

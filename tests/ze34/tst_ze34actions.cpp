@@ -2,6 +2,7 @@
 // header and record sends, raw data loads, da2Data import and export, saving
 // into a slot, and every failure they report.
 
+#include "library/badfiles.h"
 #include "ze34fixture.h"
 
 using namespace Ze34Test;
@@ -72,6 +73,8 @@ private slots:
     void fileDialogs_data();
     void fileDialogs();
     void unopenableFile();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void save_data();
     void save();
     void saveNames_data();
@@ -361,6 +364,40 @@ void TstZe34Actions::unopenableFile()
     QCOMPARE(f.toastKind(), 2);
     QCOMPARE(f.dev->operations(), QStringList());
     QCOMPARE(f.button(QStringLiteral("btn_select_da2"))->text(), QStringLiteral("选择DA2数据"));
+}
+
+void TstZe34Actions::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    for (const auto &k : BadFiles::kinds()) {
+        QTest::addRow("record, %s", qPrintable(k.first)) << "btn_import" << "odd.da2Data" << k.second;
+        QTest::addRow("raw data, %s", qPrintable(k.first)) << "btn_select_da2_2" << "odd.DA2" << k.second;
+    }
+}
+
+void TstZe34Actions::notRegularFiles()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    Ze34Fixture f;
+    const QByteArray before = f.exported(QStringLiteral("btn_export")) + f.exported(QStringLiteral("btn_export_2"));
+    f.openPath = BadFiles::make(f.dir.path(), name, kind);
+    QVERIFY(!f.openPath.isEmpty());
+
+    BadFiles::OpenGuard guard(f.openPath);
+    f.click(buttonName);
+    QVERIFY2(!guard.stop(), "the import waited on the FIFO");
+
+    QCOMPARE(f.toastText(), QStringLiteral("File format error!"));
+    QCOMPARE(f.toastKind(), 2);
+    QVERIFY(f.messageBoxes.isEmpty());
+    QCOMPARE(f.dev->operations(), QStringList());
+    QCOMPARE(f.button(QStringLiteral("btn_select_da2"))->text(), QStringLiteral("选择DA2数据"));
+    QCOMPARE(f.button(QStringLiteral("btn_select_da2_2"))->text(), QStringLiteral("选择DA2数据"));
+    QCOMPARE(f.exported(QStringLiteral("btn_export")) + f.exported(QStringLiteral("btn_export_2")), before);
 }
 
 void TstZe34Actions::save_data()

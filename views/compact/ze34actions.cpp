@@ -5,6 +5,7 @@
 
 #include "core/cusbconnect.h"
 #include "core/klemutils.h"
+#include "core/regularfile.h"
 #include "ui_ze34.h"
 #include "views/common/dialogs/nameinputwidget.h"
 #include "views/common/window/alerttype.h"
@@ -147,7 +148,15 @@ void ZE34::importDataFile(const QString &kind, uint8_t *buffer, int maxCount, in
     if (path.isEmpty())
         return;
     QFile file;
-    if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true)) {
+    switch (KLEM::openRegularFile(file, path)) {
+    case KLEM::FileOpen::Ok:
+        break;
+    case KLEM::FileOpen::NotRegular:
+        // A pipe or device is no record: nothing of it may reach the device.
+        m_toast->showMessage(ALERT_ERR, QStringLiteral("File format error!"));
+        return;
+    default:
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
         m_toast->showMessage(ALERT_ERR, QStringLiteral("The file does not exist or is already occupied!"));
         return;
     }

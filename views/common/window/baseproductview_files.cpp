@@ -6,6 +6,7 @@
 #include "core/cusbconnect.h"
 #include "core/klemutils.h"
 #include "core/klemwait.h"
+#include "core/regularfile.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/baseproductview_jobs.h"
 #include "views/common/window/gamerecord.h"
@@ -58,25 +59,20 @@ void BaseProductView::ImportConfigFile(const QString &filter, char *buffer, int 
     if (path.isEmpty())
         return;
 
-    QFile file;
-    if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true) || length <= 0 || !buffer
-        || file.size() != length) {
+    // Only a regular file of exactly the record's size is read, and only a
+    // complete read reaches the caller's buffer.
+    QByteArray bytes;
+    const KLEM::FileOpen read = KLEM::readRegularFile(path, std::max(length, 0), bytes);
+    if (read == KLEM::FileOpen::OpenFailed)
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
+    if (read != KLEM::FileOpen::Ok || length <= 0 || !buffer || bytes.size() != length) {
         m_toast->showMessage(ALERT_ERR, kFormatError);
         return;
     }
     KLEM::writeConfig(kImportKey, KLEM::get_folder_from_path(path));
-
-    // Only a complete read reaches the caller's buffer.
-    const QByteArray bytes = file.read(length);
-    const qint64 size = file.size();
-    file.close();
-    if (bytes.size() != length) {
-        m_toast->showMessage(ALERT_ERR, kFormatError);
-        return;
-    }
     std::copy(bytes.constBegin(), bytes.constEnd(), buffer);
 
-    if (!onLoaded || onLoaded(static_cast<int>(size)))
+    if (!onLoaded || onLoaded(length))
         m_toast->showMessage(ALERT_CORRECT, QStringLiteral("Import successfully!"));
     else
         m_toast->showMessage(ALERT_ERR, QStringLiteral("Import failure!"));
@@ -89,23 +85,24 @@ void BaseProductView::ImportGame()
     if (path.isEmpty())
         return;
 
-    QFile file;
-    if (!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true)) {
+    // At most a ROM's size is read, and only from a regular file.
+    QByteArray rom;
+    const KLEM::FileOpen read = KLEM::readRegularFile(path, GameRecord::MAX_ROM_SIZE, rom);
+    if (read == KLEM::FileOpen::OpenFailed)
+        KLEM::AfxMessageBox(KLEM::openFailedText(path));
+    if (read == KLEM::FileOpen::OpenFailed || read == KLEM::FileOpen::NotRegular) {
         m_toast->showMessage(ALERT_ERR, kFormatError);
         return;
     }
     // Remembered even when the file turns out too large.
     KLEM::writeConfig(kGameKey, KLEM::get_folder_from_path(path));
 
-    const qint64 size = file.size();
-    if (size > GameRecord::MAX_ROM_SIZE) {
+    if (read == KLEM::FileOpen::TooLarge) {
         m_toast->showMessage(ALERT_ERR, QStringLiteral("The file is too large!"));
         return;
     }
     // An empty file would only erase the stored game.
-    const QByteArray rom = file.readAll();
-    file.close();
-    if (size == 0 || rom.size() != size) {
+    if (read != KLEM::FileOpen::Ok || rom.isEmpty()) {
         m_toast->showMessage(ALERT_ERR, kFormatError);
         return;
     }
