@@ -612,8 +612,8 @@ void TstRa40VornPro::vornProDeviceStepWritesNothing()
     QCOMPARE(f.view->knob_eff_lv->value(), int(quint8(f.dev->presetRecord(100)[0])));
 }
 
-// Within the refresh's window a choice selects nothing and refreshes nothing;
-// the next poll puts the chooser back on the device's preset.
+// Within the refresh's window a choice selects nothing at once; the chooser
+// keeps it and the end of the window selects it, once.
 void TstRa40VornPro::vornProChoiceInsideRefreshWindow()
 {
     ChainFixture f(vornProFamily());
@@ -625,9 +625,11 @@ void TstRa40VornPro::vornProChoiceInsideRefreshWindow()
     f.view->combox_preset->setCurrentIndex(9);
     QCOMPARE(f.view->combox_preset->currentIndex(), 9);
     QCOMPARE(f.dev->requestCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(f.view->combox_preset->currentIndex(), 4, 5000);
-    QCOMPARE(f.view->m_presetIndex, 4);
-    QCOMPARE(f.dev->selects().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dev->selects().size(), 1, 5000);
+    QCOMPARE(f.dev->selects().at(0).address, 0xE0000000u + 9);
+    QTRY_COMPARE_WITH_TIMEOUT(f.view->m_editPreset, f.dev->presetRecord(9), 5000);
+    QCOMPARE(f.view->m_presetIndex, 9);
+    QCOMPARE(f.view->combox_preset->currentIndex(), 9);
 }
 
 // The device may report what the controls cannot show: combos show no item

@@ -3,6 +3,7 @@
 // and the colour.
 
 #include "knobpanelfixture.h"
+#include "support/simpanel.h"
 
 using namespace KnobPanelTest;
 
@@ -37,7 +38,12 @@ private slots:
     void sectionGapGreysPair();
     void unchosenColourShownRed();
     void colourChooserWritesEveryColour();
-    void switchInRearmWindowNotSent();
+    void pauseEditSentAtItsEnd_data();
+    void pauseEditSentAtItsEnd();
+    void chooserInPauseSelectsAtItsEnd_data();
+    void chooserInPauseSelectsAtItsEnd();
+    void refreshAloneWritesNothing_data();
+    void refreshAloneWritesNothing();
     void loopbackWrite();
     void reconnectReloads();
 };
@@ -445,22 +451,95 @@ void TstKnobPanelLive::colourChooserWritesEveryColour()
     QCOMPARE(f.dev->editBuffer().mid(18), QByteArray("\xC8\x64\x32", 3));
 }
 
-void TstKnobPanelLive::switchInRearmWindowNotSent()
+void TstKnobPanelLive::pauseEditSentAtItsEnd_data()
 {
-    KnobPanelFixture f(0);
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<quint32>("address");
+    QTest::newRow("ZO10 switch") << 0 << "switch_delay" << kEdit + 2;
+    QTest::newRow("ZO10 knob") << 0 << "knob_gain" << kEdit + 6;
+    QTest::newRow("ZO10 loopback") << 0 << "switch_loopback" << kLoopback;
+    QTest::newRow("VornB switch") << 1 << "switch_space" << kEdit + 3;
+    QTest::newRow("VornB knob") << 1 << "knob_ampType" << kEdit + 7;
+    QTest::newRow("VornB bypass") << 1 << "switch_bypass" << 0xE1000003u;
+}
+
+// An edit made in the 100 ms after a refresh is held back, and written once
+// when sending is back on.
+void TstKnobPanelLive::pauseEditSentAtItsEnd()
+{
+    QFETCH(int, family);
+    QFETCH(QString, widget);
+    QFETCH(quint32, address);
+    KnobPanelFixture f(family, 43, [](SimDevice &d) { SimKnobPanel::selectPreset(d, 3); });
     QVERIFY(f.waitSendEnabled());
-    auto *sw = f.find<SwitchButton>(QStringLiteral("switch_delay"));
-    const bool was = sw->isChecked();
     f.view->PresetChange();
+    QVERIFY(!f.view->m_sendEnable);
     f.dev->clearLog();
-    QTest::mouseClick(sw, Qt::LeftButton);
-    QCOMPARE(f.view->m_editPreset.blockOn[2], was ? 0 : 1);
+    char expected = 0;
+    if (widget.startsWith(QLatin1String("switch"))) {
+        auto *sw = f.find<SwitchButton>(widget);
+        expected = widget == QLatin1String("switch_bypass") ? record(*f.dev, 3)[18] : char(sw->isChecked() ? 0 : 1);
+        QTest::mouseClick(sw, Qt::LeftButton);
+    } else {
+        // A user turn that settles now, inside the pause.
+        BaseKnob *knob = f.knob(widget);
+        knob->setValue(knob->value() == knob->maximum() ? knob->minimum() : knob->maximum());
+        QMetaObject::invokeMethod(knob, "onSettled");
+        const int byte = int(address - kEdit);
+        expected = reinterpret_cast<const char *>(&f.view->m_editPreset)[byte];
+        QVERIFY(expected != record(*f.dev, 3)[byte]);
+    }
     QCOMPARE(f.dev->writes().size(), 0);
 
-    // A knob turned now is sent after its settle, when sending is back.
-    f.knob(QStringLiteral("knob_gain"))->setValue(77);
-    QTRY_COMPARE_WITH_TIMEOUT(f.dev->writes().size(), 1, 5000);
-    QCOMPARE(f.dev->writes()[0].address, kEdit + 6);
+    QVERIFY(f.waitSendEnabled());
+    QVERIFY(f.waitPolls(2));
+    QCOMPARE(f.dev->writes().size(), 1);
+    QCOMPARE(f.dev->writes()[0].address, address);
+    QCOMPARE(f.dev->writes()[0].data, QByteArray(1, expected));
+}
+
+void TstKnobPanelLive::chooserInPauseSelectsAtItsEnd_data()
+{
+    addFamilyRows();
+}
+
+void TstKnobPanelLive::chooserInPauseSelectsAtItsEnd()
+{
+    QFETCH(int, family);
+    KnobPanelFixture f(family);
+    QVERIFY(f.waitSendEnabled());
+    f.view->PresetChange();
+    f.dev->clearLog();
+    f.find<QComboBox>(QStringLiteral("combox_preset"))->setCurrentIndex(7);
+    QCOMPARE(f.dev->writes().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dev->selects().size(), 1, 5000);
+    QCOMPARE(f.dev->selects()[0].address, kSelect + 7);
+    QCOMPARE(f.view->m_presetIndex, 7);
+    QCOMPARE(f.view->m_knobList[5]->value(), int(quint8(record(*f.dev, 7)[9])));
+    QVERIFY(f.waitPolls(2));
+    QCOMPARE(f.dev->writes().size(), 1);
+}
+
+void TstKnobPanelLive::refreshAloneWritesNothing_data()
+{
+    addFamilyRows();
+}
+
+// A refresh that shows a new value writes nothing, in the pause or after it.
+void TstKnobPanelLive::refreshAloneWritesNothing()
+{
+    QFETCH(int, family);
+    KnobPanelFixture f(family);
+    QVERIFY(f.waitSendEnabled());
+    const int before = f.view->m_knobList[2]->value();
+    SimPanel::setEditBytes(*f.dev, 6, QByteArray(1, char(before == 9 ? 10 : 9)));
+    f.dev->clearLog();
+    f.view->PresetChange();
+    QCOMPARE(f.view->m_knobList[2]->value(), before == 9 ? 10 : 9);
+    QVERIFY(f.waitSendEnabled());
+    QVERIFY(f.waitPolls(2));
+    QCOMPARE(f.dev->writes().size(), 0);
 }
 
 void TstKnobPanelLive::loopbackWrite()

@@ -163,6 +163,9 @@ void KnobPanelView::timerEvent(QTimerEvent *event)
                                   sizeof status))
         return;
     m_globData = status;
+    // A bypass the player set in the pause is not undone before it is sent.
+    if (editInPause() && m_switchBypass->isChecked() != m_shownBypass)
+        return;
     if (status.bypass()) {
         setByPass(true);
         return;
@@ -205,6 +208,7 @@ void KnobPanelView::loadData()
 void KnobPanelView::PresetChange()
 {
     m_sendEnable = false;
+    const RefreshScope scope(*this);
     // Signals live: a changed index runs onPresetSelect, whose select is
     // dropped here and whose nested refresh does the work.
     if (validIndex(m_presetIndex))
@@ -240,7 +244,56 @@ void KnobPanelView::PresetChange()
         const int k = m_profile.sections[s].knob;
         onKnobEnChange(k, inLivePart(m_editPreset.knobs[k]));
     }
-    DelayCall(this, [this] { m_sendEnable = true; }, kRearmMs);
+    noteShown();
+    DelayCall(this, [this] { rearm(); }, kRearmMs);
+}
+
+void KnobPanelView::noteShown()
+{
+    m_shownEdit = m_editPreset;
+    m_shownLoopback = m_loopback;
+    m_shownBypass = m_switchBypass->isChecked();
+    m_shownPreset = m_comboPreset->currentIndex();
+    m_shown = true;
+}
+
+void KnobPanelView::rearm()
+{
+    // Nested refreshes each re-arm; only the first one ends the pause.
+    const bool pauseEnds = !m_sendEnable;
+    m_sendEnable = true;
+    if (pauseEnds)
+        writePauseEdits();
+}
+
+void KnobPanelView::writePauseEdits()
+{
+    if (!m_shown)
+        return;
+    for (int i = 0; i < KnobPreset::kSwitches; ++i) {
+        if (m_editPreset.blockOn[i] != m_shownEdit.blockOn[i])
+            onBlockSwitchToggled(i, m_editPreset.blockOn[i] != 0);
+    }
+    for (int k = 0; k < KnobPreset::kKnobs; ++k) {
+        if (m_editPreset.knobs[k] != m_shownEdit.knobs[k])
+            onKnobChange(k, m_editPreset.knobs[k]);
+    }
+    if (m_editPreset.red != m_shownEdit.red || m_editPreset.green != m_shownEdit.green
+        || m_editPreset.blue != m_shownEdit.blue)
+        setColorFun(m_editPreset.red, m_editPreset.green, m_editPreset.blue);
+    if (m_loopback != m_shownLoopback)
+        onLoopbackToggled(m_loopback != 0);
+    if (m_switchBypass->isChecked() != m_shownBypass)
+        onBypassToggled(m_switchBypass->isChecked());
+    // Written: a later re-arm finds nothing left.
+    m_shownEdit = m_editPreset;
+    m_shownLoopback = m_loopback;
+    m_shownBypass = m_switchBypass->isChecked();
+
+    // A preset chosen in the pause is selected now, with its refresh.
+    const int chosen = m_comboPreset->currentIndex();
+    if (validIndex(chosen) && chosen != m_shownPreset)
+        onPresetSelect(chosen);
 }
 
 void KnobPanelView::ConnectStateChange()
@@ -267,6 +320,7 @@ void KnobPanelView::setByPass(bool on)
 {
     m_gbPreset->setEnabled(!on);
     showSwitch(m_switchBypass, on);
+    m_shownBypass = on; // the device's own state, no edit
 }
 
 void KnobPanelView::setKnobEnable()
@@ -360,6 +414,9 @@ void KnobPanelView::setColorFun(unsigned char r, unsigned char g, unsigned char 
 void KnobPanelView::onPresetSelect(int n)
 {
     if (!validIndex(n))
+        return;
+    // Chosen in the pause: the chooser keeps it and the pause's end selects it.
+    if (editInPause())
         return;
     m_presetIndex = n;
     sendSelect(n, false);

@@ -90,6 +90,20 @@ private:
     static void setKnobActive(BaseKnob *knob, bool active);
     void showColor(const char *end);
     bool readTable(PresetTable &table);
+    // Sending back on; when that ends a pause, its edits go out.
+    void rearm();
+    // What the refresh showed: the device's record with the refresh's echoes.
+    void noteShown();
+    // Each field the player changed in the pause, through its own handler,
+    // once with its last value; then a preset chosen in the pause.
+    void writePauseEdits();
 
     const KnobPanelProfile &m_profile;
+    // The edit copy, loopback, bypass and chooser as the last refresh showed
+    // them; the pause's edits are what differs from them at its end.
+    KnobPreset m_shownEdit{};
+    uint8_t m_shownLoopback = 0;
+    bool m_shownBypass = false;
+    int m_shownPreset = -1;
+    bool m_shown = false;
 };

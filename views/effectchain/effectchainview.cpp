@@ -261,11 +261,25 @@ void EffectChainView::setByPass(bool bypassed)
 
 void EffectChainView::PresetChange()
 {
-    // Nested in a refresh (the chooser's own) or right after one, this family refreshes nothing.
-    if (m_profile.refreshNeedsSending && !m_sendEnable)
+    if (m_profile.refreshNeedsSending && !m_sendEnable) {
+        // Nested in a refresh (the chooser's own) this family refreshes nothing.
+        // Asked for in the pause after one (a save or swap selected another
+        // preset), the chooser shows the device's preset at once and the
+        // refresh runs when the pause ends.
+        if (m_refreshDepth == 0) {
+            m_refreshDeferred = true;
+            if (combox_preset && validPreset(m_presetIndex)) {
+                const QSignalBlocker blocker(combox_preset);
+                combox_preset->setCurrentIndex(m_presetIndex);
+                m_shownPreset = m_presetIndex;
+            }
+        }
         return;
+    }
     KLEM::Sleep(unsigned(m_profile.refreshWaitMs));
     m_sendEnable = false;
+    m_refreshDeferred = false;
+    const RefreshScope scope(*this);
     if (m_profile.blockChooserDuringRefresh && combox_preset)
         combox_preset->blockSignals(true);
 
@@ -288,8 +302,17 @@ void EffectChainView::PresetChange()
     if (m_profile.loopbackRead == LoopbackRead::Last)
         readLoopback();
     showFields();
+    noteShown();
 
     DelayCall(this, [this] { rearmSendFun(); }, m_profile.rearmMs);
+}
+
+void EffectChainView::noteShown()
+{
+    m_shownEdit = m_editPreset;
+    m_shownStatus = m_globData;
+    m_shownLoopback = m_loopback;
+    m_shownPreset = combox_preset ? combox_preset->currentIndex() : -1;
 }
 
 void EffectChainView::showEditPreset()
@@ -319,9 +342,84 @@ void EffectChainView::setColorButton(const QString &sheetFormat)
 
 void EffectChainView::rearmSendFun()
 {
+    // Nested refreshes each re-arm; only the first one ends the pause.
+    const bool pauseEnds = !m_sendEnable;
     m_sendEnable = true;
     if (m_profile.blockChooserDuringRefresh && combox_preset)
         combox_preset->blockSignals(false);
+    if (pauseEnds)
+        writePauseEdits();
+}
+
+void EffectChainView::writePauseEdits()
+{
+    if (m_shownEdit.size() != m_editPreset.size() || m_shownStatus.size() != m_globData.size())
+        return; // no refresh has shown anything yet
+    const auto edited = [this](int offset, int size) {
+        return m_editPreset.mid(offset, size) != m_shownEdit.mid(offset, size);
+    };
+    const int blocks = m_profile.blockCount;
+
+    // A type first: the knobs turned after it belong to the new type. Its
+    // refresh comes last, so it does not read the other edits away.
+    bool typeChanged = false;
+    for (int b = 0; b < blocks; ++b) {
+        if (edited(m_layout.type + b, 1)) {
+            sendEdit(m_layout.type + b, 1);
+            typeChanged = true;
+        }
+    }
+    if (typeChanged)
+        KLEM::Sleep(unsigned(m_profile.typeChangeWaitMs));
+
+    if (edited(m_layout.volume, 2))
+        onEffLvChange(editVolume());
+    if (edited(m_layout.order, blocks)) {
+        QList<uint8_t> order;
+        for (int p = 0; p < blocks; ++p)
+            order << uint8_t(m_editPreset.at(m_layout.order + p));
+        onEffPermute(order);
+    }
+    for (int b = 0; b < blocks; ++b) {
+        if (edited(m_layout.onOff + b, 1))
+            onEffOnOff(uint8_t(b), uint8_t(m_editPreset.at(m_layout.onOff + b)));
+    }
+    for (int b = 0; b < blocks; ++b) {
+        for (int k = 0; k < kCatalogueKnobs; ++k) {
+            if (edited(m_layout.params + 2 * (b * kCatalogueKnobs + k), 2))
+                onEffValChange(uint8_t(b), uint8_t(k), int16_t(editParam(b, k)));
+        }
+    }
+    const int c = m_profile.colorOffset;
+    if (c >= 0 && edited(c, 3))
+        setColorFun(uint8_t(m_editPreset.at(c)), uint8_t(m_editPreset.at(c + 1)), uint8_t(m_editPreset.at(c + 2)));
+    for (int i = 0; i < m_profile.fieldCount; ++i) {
+        const ProfileField &f = m_profile.fields[i];
+        const bool status = f.home == FieldHome::Status;
+        const QByteArray &home = status ? m_globData : m_editPreset;
+        const QByteArray &shown = status ? m_shownStatus : m_shownEdit;
+        if (f.offset + f.size > home.size() || home.mid(f.offset, f.size) == shown.mid(f.offset, f.size))
+            continue;
+        onFieldChange(i, f.size == 2 ? le16(home, f.offset) : int(uint8_t(home.at(f.offset))));
+    }
+    const int bypass = m_profile.bypassOffset;
+    if (bypass >= 0 && m_globData.at(bypass) != m_shownStatus.at(bypass))
+        onBypassToggled(uint8_t(m_globData.at(bypass)) == 1);
+    if (m_loopback != m_shownLoopback)
+        onLoopbackToggled(m_loopback != 0);
+    // Written: a later re-arm finds nothing left.
+    m_shownEdit = m_editPreset;
+    m_shownStatus = m_globData;
+    m_shownLoopback = m_loopback;
+
+    // A preset chosen in the pause is selected now, with its refresh.
+    const int chosen = combox_preset ? combox_preset->currentIndex() : -1;
+    if (validPreset(chosen) && chosen != m_shownPreset) {
+        onPresetSelect(chosen);
+        return;
+    }
+    if (typeChanged || m_refreshDeferred)
+        PresetChange();
 }
 
 int EffectChainView::editVolume() const
@@ -392,6 +490,9 @@ void EffectChainView::onEffChildChange(uint8_t block, uint8_t type)
         return;
     m_editPreset[m_layout.type + block] = char(type);
     sendEdit(m_layout.type + block, 1);
+    // In the pause the write waits for its end, and so does the refresh.
+    if (editInPause())
+        return;
     KLEM::Sleep(unsigned(m_profile.typeChangeWaitMs));
     PresetChange();
 }
@@ -415,6 +516,9 @@ void EffectChainView::onPresetSelect(int n)
 {
     // The chooser reports -1 when it is emptied; that is no preset.
     if (!validPreset(n))
+        return;
+    // Chosen in the pause: the chooser keeps it and the pause's end selects it.
+    if (editInPause())
         return;
     m_presetIndex = n;
     if (m_sendSelect) {

@@ -103,6 +103,7 @@ protected:
 
     bool importCurrentFun(const QByteArray &record);
     bool importAllFun(const QByteArray &table);
+    // Sending back on; when that ends a pause, its edits go out.
     void rearmSendFun();
     // Status block, whole table and a refresh; sending is held off around
     // them unless the refresh itself needs it on.
@@ -124,6 +125,11 @@ private:
     bool validPreset(int n) const { return n >= 0 && n < m_profile.presetCount; }
     uint8_t *edit(int offset) { return reinterpret_cast<uint8_t *>(m_editPreset.data()) + offset; }
     void sendEdit(int offset, int length);
+    // What the refresh showed: the device's record with the refresh's echoes.
+    void noteShown();
+    // Each field the player changed in the pause, through its own handler,
+    // once with its last value; then a preset chosen in the pause.
+    void writePauseEdits();
     void showEditPreset();
     void setColorButton(const QString &sheetFormat);
     QByteArray record(int n) const;
@@ -138,4 +144,13 @@ private:
     const EffectChainProfile &m_profile;
     ChainLayout m_layout;
     QByteArray m_importBuffer;
+
+    // The edit copy, status copy, loopback and chooser as the last refresh
+    // showed them; the pause's edits are what differs from them at its end.
+    QByteArray m_shownEdit;
+    QByteArray m_shownStatus;
+    uint8_t m_shownLoopback = 0;
+    int m_shownPreset = -1;
+    // A refresh asked for in the pause, run when it ends.
+    bool m_refreshDeferred = false;
 };

@@ -39,6 +39,25 @@ public:
     // dropped and counts as success; a failed write shows the red toast.
     bool SendData(EFlashType type, unsigned int address, const char *data, int length);
 
+    // Sending is off for a while after a refresh so that its echoes stay off
+    // the wire. An edit the player makes in that pause is kept in the engine's
+    // edit copy, and the engine writes what differs from the device's record
+    // when the pause ends; a refresh alone writes nothing.
+    bool editInPause() const { return !m_sendEnable && m_refreshDepth == 0; }
+    // Marks the span in which a refresh sets the controls from the device's
+    // record: whatever they report then is an echo, no edit.
+    class RefreshScope
+    {
+    public:
+        explicit RefreshScope(BaseProductView &view) : m_view(view) { ++m_view.m_refreshDepth; }
+        ~RefreshScope() { --m_view.m_refreshDepth; }
+        RefreshScope(const RefreshScope &) = delete;
+        RefreshScope &operator=(const RefreshScope &) = delete;
+
+    private:
+        BaseProductView &m_view;
+    };
+
     // G+A+M+E held together reveals m_btnImportGame (windows that install
     // themselves as their own event filter).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,6 +90,7 @@ public:
     CUSBConnect *m_usbConnect = nullptr;      // not owned; shared with the main window
     bool m_connected = true;                  // set through setConnected
     bool m_sendEnable = true;
+    int m_refreshDepth = 0;                   // refreshes running (nested ones count)
     MaskWidget *m_mask = nullptr;
     QLabel *m_lblReconnect = nullptr;         // shown in m_mask while the device is away
     QLabel *m_lblRestoring = nullptr;
