@@ -400,7 +400,7 @@ void EffectChainView::writePauseEdits()
         const QByteArray &shown = status ? m_shownStatus : m_shownEdit;
         if (f.offset + f.size > home.size() || home.mid(f.offset, f.size) == shown.mid(f.offset, f.size))
             continue;
-        onFieldChange(i, f.size == 2 ? le16(home, f.offset) : int(uint8_t(home.at(f.offset))));
+        onFieldChange(i, f.size == 2 ? int(LE::signedWord(home, f.offset)) : int(uint8_t(home.at(f.offset))));
     }
     const int bypass = m_profile.bypassOffset;
     if (bypass >= 0 && m_globData.at(bypass) != m_shownStatus.at(bypass))
