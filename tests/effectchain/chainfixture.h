@@ -1,5 +1,5 @@
 #pragma once
-// An effect-chain window (ZU1 or VornMini) on its simulated device, with every
+// An effect-chain window (ZU1, VornMini, RA40 or VornPro) on its simulated device, with every
 // question, alert, file dialog and colour dialog answered by the test. The
 // families' numbers here come from the devices' description, not from the
 // program's profiles.
@@ -47,6 +47,9 @@ struct ChainFamily
     const char *allExport;
     const char *allImport;
     const char *ampIrQuestion;
+    int blocks;       // chain blocks in a record
+    int currentAt;    // the current-preset byte in the status block
+    int volumeEchoes; // settled volume writes after the construction's refresh
 
     int table() const { return presets * record + 10; }
 };
@@ -54,17 +57,27 @@ struct ChainFamily
 inline const ChainFamily kFamilies[] = {
     {"ZU1", 6, "ZU1_12", 36, 96, 17, true, false, QSize(968, 625), "9D", "zu(*.zu)",
      "zu(*.zu);;cpreset(*.cpreset)", "azu(*.azu)", "azu(*.azu);;apreset(*.apreset)",
-     "Are you sure you want to Restore all factory IR And Amp?"},
+     "Are you sure you want to Restore all factory IR And Amp?", 6, 0, 1},
     {"VornMini", 5, "Vorn Mini_7", 21, 92, 4, false, true, QSize(969, 679), "7C", "vnm(*.vnm)",
      "vnm(*.vnm);;cpreset(*.cpreset)", "avnm(*.avnm)", "avnm(*.avnm);;apreset(*.apreset)",
-     "Are you sure you want to Restore all factory Amp and IR?"},
+     "Are you sure you want to Restore all factory Amp and IR?", 6, 0, 1},
+    {"RA40", 4, "NOKBAR_20", 80, 92, 4, false, false, QSize(986, 674), "P80", "nkx(*.nkx)",
+     "nkx(*.nkx);;cpreset(*.cpreset)", "ankx(*.ankx)", "ankx(*.ankx);;apreset(*.apreset)",
+     "Are you sure you want to Restore all factory Amp and IR?", 6, 0, 1},
+    {"VornPro", 8, "WSNPRO_12", 120, 142, 56, false, true, QSize(1015, 676), "40C", "wsn(*.wsn)",
+     "wsn(*.wsn);;cpreset(*.cpreset)", "awsn(*.awsn)", "awsn(*.awsn);;apreset(*.apreset)",
+     "Are you sure you want to Restore all factory Amp and IR?", 7, 1, 0},
 };
+// ZU1 and VornMini share the captions, catalogue and first reads the
+// family-only tests check; the preset jobs run for every family.
+constexpr int kCaptionFamilies = 2;
+constexpr int kAllFamilies = int(std::size(kFamilies));
 
 // One data row per family; the test fetches it with family().
-inline void addFamilyRows()
+inline void addFamilyRows(int count = kCaptionFamilies)
 {
     QTest::addColumn<int>("family");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i)
+    for (int i = 0; i < count; ++i)
         QTest::newRow(kFamilies[i].tag) << i;
 }
 
@@ -117,8 +130,11 @@ public:
     // Waits until the refresh has re-armed sending and the volume knob's one
     // settled write (which follows every refresh that changed the volume) went
     // out; then starts a fresh log.
-    bool settle(int expectedVolumeWrites = 1)
+    // expectedVolumeWrites < 0: the family's own count.
+    bool settle(int expectedVolumeWrites = -1)
     {
+        if (expectedVolumeWrites < 0)
+            expectedVolumeWrites = fam.volumeEchoes;
         const bool ok = QTest::qWaitFor([&] {
             return view->m_sendEnable && dev->writesAt(4, 0x10000000).size() >= expectedVolumeWrites;
         }, 5000);

@@ -48,7 +48,8 @@ QPushButton *button(EffectChainView &view, const char *name)
     return view.findChild<QPushButton *>(QLatin1String(name));
 }
 
-// A record of our own that the device did not have.
+// A record of our own that the device did not have. Past the order the
+// 16-bit values stay small, so every family's controls can show them.
 QByteArray foreignRecord(int size, int seed)
 {
     QByteArray r(size, '\0');
@@ -56,11 +57,74 @@ QByteArray foreignRecord(int size, int seed)
     for (int p = 0; p < 6; ++p)
         r[2 + p] = char(5 - p);
     for (int i = 8; i < size; ++i)
-        r[i] = char((i * 5 + seed) % 90);
+        r[i] = i >= 24 && i % 2 ? char(0) : char((i * 5 + seed) % 90);
     return r;
 }
 
 enum Edit { OnOff, Permute, Volume, Bypass, Loopback, Colour };
+
+} // namespace
+
+namespace {
+
+enum Job { SaveJob, SwapJob, ImportOneJob, ImportAllJob };
+
+void jobRows()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("job");
+    for (int i = 0; i < kAllFamilies; ++i) {
+        QTest::addRow("%s save", kFamilies[i].tag) << i << int(SaveJob);
+        QTest::addRow("%s swap", kFamilies[i].tag) << i << int(SwapJob);
+        QTest::addRow("%s import one", kFamilies[i].tag) << i << int(ImportOneJob);
+        QTest::addRow("%s import all", kFamilies[i].tag) << i << int(ImportAllJob);
+    }
+}
+
+// Runs the job on slots 2 and 3 (the current preset moved to 2 first);
+// returns what the device's table should hold once committed.
+QByteArray runJob(ChainFixture &f, Job job)
+{
+    const int r = f.fam.record;
+    QByteArray table = f.dev->presetTable();
+    switch (job) {
+    case SaveJob:
+        table.replace(3 * r, r, f.view->m_editPreset);
+        emit f.view->m_saveToDialog->saveIndex(3);
+        break;
+    case SwapJob: {
+        const QByteArray two = f.view->m_editPreset, three = table.mid(3 * r, r);
+        table.replace(2 * r, r, three);
+        table.replace(3 * r, r, two);
+        emit f.view->m_swapDialog->swapIndex(2, 3);
+        break;
+    }
+    case ImportOneJob: {
+        const QByteArray file = foreignRecord(r, 9);
+        table.replace(2 * r, r, file);
+        f.openPath = f.writeFile(QStringLiteral("one.bin"), file);
+        button(*f.view, "btn_importCurrentPreset")->click();
+        break;
+    }
+    case ImportAllJob: {
+        QByteArray file;
+        for (int n = 0; n < f.fam.presets; ++n)
+            file.append(foreignRecord(r, n));
+        file.append(QByteArray("OTHEREND\x01\x02", 10));
+        table = file;
+        f.openPath = f.writeFile(QStringLiteral("all.bin"), file);
+        button(*f.view, "btn_importAllPresets")->click();
+        break;
+    }
+    }
+    return table;
+}
+
+QString failText(Job job)
+{
+    return job == ImportOneJob || job == ImportAllJob ? QStringLiteral("Import failure!")
+                                                      : QStringLiteral("Save presets fail!");
+}
 
 } // namespace
 
@@ -86,8 +150,12 @@ private slots:
     void bypassFollowsDevice();
     void saveToSlot_data() { addFamilyRows(); }
     void saveToSlot();
-    void saveWriteFails_data() { addFamilyRows(); }
+    void saveWriteFails_data() { addFamilyRows(kAllFamilies); }
     void saveWriteFails();
+    void jobCommitFails_data() { jobRows(); }
+    void jobCommitFails();
+    void jobSelectFails_data() { jobRows(); }
+    void jobSelectFails();
     void jobsPassTheSendGate_data();
     void jobsPassTheSendGate();
     void swap_data();
@@ -100,7 +168,7 @@ private slots:
     void swapTableReadFails();
     void importOne_data() { addFamilyRows(); }
     void importOne();
-    void importAll_data() { addFamilyRows(); }
+    void importAll_data() { addFamilyRows(kAllFamilies); }
     void importAll();
     void importWriteFails_data();
     void importWriteFails();
@@ -178,7 +246,7 @@ void TstEffectChain::knobEdit_data()
     QTest::addColumn<int>("knob");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("expected");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kCaptionFamilies; ++i) {
         QTest::addRow("%s FX knob 0", kFamilies[i].tag) << i << 0 << 0 << 37 << QStringLiteral("write 4:10000014 [25 00]");
         QTest::addRow("%s DLY knob 5", kFamilies[i].tag) << i << 3 << 5 << 100 << QStringLiteral("write 4:10000042 [64 00]");
         // The Hcut knob is reversed: position 10 is the value 90.
@@ -210,7 +278,7 @@ void TstEffectChain::liveEdit_data()
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("edit");
     QTest::addColumn<QString>("expected");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kCaptionFamilies; ++i) {
         QTest::addRow("%s on/off", kFamilies[i].tag) << i << int(OnOff) << QStringLiteral("write 4:1000000B [00]");
         QTest::addRow("%s order", kFamilies[i].tag) << i << int(Permute)
                                       << QStringLiteral("write 4:10000002 [05 03 04 01 02 00]");
@@ -384,11 +452,55 @@ void TstEffectChain::saveWriteFails()
     QCOMPARE(f.dev->committedPresetTable(), committed);
 }
 
+// The records arrive but the commit does not: nothing stored, no select, the red toast.
+void TstEffectChain::jobCommitFails()
+{
+    const ChainFamily &fam = fetchFamily();
+    QFETCH(int, job);
+    ChainFixture f(fam);
+    QVERIFY(f.settle());
+    f.view->combox_preset->setCurrentIndex(2);
+    QVERIFY(f.settle());
+    const QByteArray committed = f.dev->committedPresetTable();
+
+    f.dev->addFault(SimFault::nak(), SimMatch::commits());
+    runJob(f, Job(job));
+
+    QCOMPARE(f.dev->commits().size(), 1);
+    QVERIFY(f.dev->selects().isEmpty());
+    QCOMPARE(f.dev->committedPresetTable(), committed);
+    QCOMPARE(f.dev->currentPreset(), 2);
+    QCOMPARE(f.toastKind(), 2);
+    QCOMPARE(f.toastText(), failText(Job(job)));
+}
+
+// Stored, but the device did not take the select: the red toast, and the
+// device stays on the preset it played.
+void TstEffectChain::jobSelectFails()
+{
+    const ChainFamily &fam = fetchFamily();
+    QFETCH(int, job);
+    ChainFixture f(fam);
+    QVERIFY(f.settle());
+    f.view->combox_preset->setCurrentIndex(2);
+    QVERIFY(f.settle());
+
+    f.dev->addFault(SimFault::nak(), SimMatch{[](const SimRequest &r) { return r.isSelect(); }});
+    const QByteArray expected = runJob(f, Job(job));
+
+    QCOMPARE(f.dev->commits().size(), 1);
+    QCOMPARE(f.dev->selects().size(), 1);
+    QCOMPARE(f.dev->committedPresetTable(), expected);
+    QCOMPARE(f.dev->currentPreset(), 2);
+    QCOMPARE(f.toastKind(), 2);
+    QCOMPARE(f.toastText(), failText(Job(job)));
+}
+
 void TstEffectChain::jobsPassTheSendGate_data()
 {
     QTest::addColumn<int>("family");
     QTest::addColumn<bool>("swap");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kAllFamilies; ++i) {
         QTest::addRow("%s save", kFamilies[i].tag) << i << false;
         QTest::addRow("%s swap", kFamilies[i].tag) << i << true;
     }
@@ -422,7 +534,7 @@ void TstEffectChain::swap_data()
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<int>("after");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kAllFamilies; ++i) {
         QTest::addRow("%s current with another", kFamilies[i].tag) << i << 0 << 4 << 4;
         QTest::addRow("%s another with current", kFamilies[i].tag) << i << 6 << 0 << 6;
         QTest::addRow("%s two others", kFamilies[i].tag) << i << 2 << 5 << 0;
@@ -495,10 +607,12 @@ void TstEffectChain::swapPacketFails_data()
 {
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("packet");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    QTest::addColumn<bool>("putBackFails");
+    for (int i = 0; i < kAllFamilies; ++i) {
         const int packets = (kFamilies[i].presets * kFamilies[i].record + 1023) / 1024;
-        QTest::addRow("%s first packet", kFamilies[i].tag) << i << 1;
-        QTest::addRow("%s last packet", kFamilies[i].tag) << i << packets;
+        QTest::addRow("%s first packet", kFamilies[i].tag) << i << 1 << false;
+        QTest::addRow("%s last packet", kFamilies[i].tag) << i << packets << false;
+        QTest::addRow("%s last packet, put-back fails", kFamilies[i].tag) << i << packets << true;
     }
 }
 
@@ -506,22 +620,40 @@ void TstEffectChain::swapPacketFails()
 {
     const ChainFamily &fam = fetchFamily();
     QFETCH(int, packet);
+    QFETCH(bool, putBackFails);
     ChainFixture f(fam);
     QVERIFY(f.settle());
     const QByteArray committed = f.dev->committedPresetTable();
     const QByteArray table = f.dev->presetTable();
+    const int r = fam.record;
+    const int packets = (fam.presets * r + 1023) / 1024;
 
-    f.dev->addFault(SimFault::nak(), SimMatch::writes(), packet);
+    // The packets before the failing one reach the working table; the first
+    // packet of the put-back fails too when asked.
+    f.dev->addFault(SimFault::nak(), SimMatch::writes(), packet, putBackFails ? 2 : 1);
     emit f.view->m_swapDialog->swapIndex(0, 3);
 
     QVERIFY(f.dev->commits().isEmpty());
     QVERIFY(f.dev->selects().isEmpty());
-    QCOMPARE(f.dev->writes().size(), packet);
+    // The swap's packets, then the table as read before it, written back.
+    QCOMPARE(f.dev->writes().size(), packet + (putBackFails ? 1 : packets));
+    if (!putBackFails)
+        QCOMPARE(f.dev->presetTable(), table);
     QCOMPARE(f.dev->committedPresetTable(), committed);
     QCOMPARE(f.view->m_presetTable, table);
     QCOMPARE(f.view->m_presetIndex, 0);
     QCOMPARE(f.toastKind(), 2);
     QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
+
+    // The next save must not store a half-written table.
+    f.dev->clearLog();
+    emit f.view->m_saveToDialog->saveIndex(5);
+    QCOMPARE(f.toastText(), QStringLiteral("Save presets successfully!"));
+    QByteArray expected = table;
+    expected.replace(5 * r, r, f.view->m_editPreset);
+    QCOMPARE(f.dev->committedPresetTable(), expected);
+    QCOMPARE(f.dev->commits().size(), 1);
+    QCOMPARE(f.dev->currentPreset(), 5);
 }
 
 void TstEffectChain::swapTableReadFails()
@@ -588,7 +720,7 @@ void TstEffectChain::importWriteFails_data()
 {
     QTest::addColumn<int>("family");
     QTest::addColumn<bool>("all");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kAllFamilies; ++i) {
         QTest::addRow("%s one", kFamilies[i].tag) << i << false;
         QTest::addRow("%s all", kFamilies[i].tag) << i << true;
     }
@@ -645,9 +777,13 @@ void TstEffectChain::exportAll()
     // A save made on the device after the window read its table.
     SimPanel::stepPreset(*f.dev, 1);
     QVERIFY(QTest::qWaitFor([&] { return f.view->m_presetIndex == 1; }, 5000));
-    SimPanel::setEditBytes(*f.dev, 2, QByteArray::fromHex("050403020100"));
+    QByteArray reversed;
+    for (int b = fam.blocks - 1; b >= 0; --b)
+        reversed.append(char(b));
+    SimPanel::setEditBytes(*f.dev, 2, reversed);
     SimPanel::saveOnDevice(*f.dev);
-    SimPanel::setEditBytes(*f.dev, 20, QByteArray(4, char(0x11))); // unsaved, on the device
+    // Unsaved, on the device: the first knobs, after the order, on/off and type bytes.
+    SimPanel::setEditBytes(*f.dev, (2 + 3 * fam.blocks + 1) & ~1, QByteArray(4, char(0x11)));
     f.savePath = f.dir.filePath(QStringLiteral("all.out"));
 
     button(*f.view, "btn_exportAllPresets")->click();
@@ -678,7 +814,7 @@ void TstEffectChain::currentPresetOutOfRange_data()
 {
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("reported");
-    for (int i = 0; i < int(std::size(kFamilies)); ++i) {
+    for (int i = 0; i < kAllFamilies; ++i) {
         QTest::addRow("%s count", kFamilies[i].tag) << i << kFamilies[i].presets;
         QTest::addRow("%s 255", kFamilies[i].tag) << i << 255;
     }
@@ -692,7 +828,7 @@ void TstEffectChain::currentPresetOutOfRange()
     QVERIFY(f.settle());
     const QByteArray table = f.view->m_presetTable;
 
-    SimPanel::setGlobalBytes(*f.dev, 0, QByteArray(1, char(reported)));
+    SimPanel::setGlobalBytes(*f.dev, fam.currentAt, QByteArray(1, char(reported)));
     // Two polls see it.
     QVERIFY(QTest::qWaitFor([&] { return f.dev->reads(4).size() >= 2; }, 5000));
     QCOMPARE(f.view->m_presetIndex, 0);
@@ -703,7 +839,8 @@ void TstEffectChain::currentPresetOutOfRange()
     QCOMPARE(f.view->m_presetIndex, 0);
     QCOMPARE(f.view->combox_preset->currentIndex(), 0);
     QCOMPARE(f.view->m_presetTable, table);
-    QCOMPARE(f.traffic(), QStringList{QStringLiteral("write 4:1000000E [01]")});
+    // The type of block 0 follows the order and on/off bytes.
+    QCOMPARE(f.traffic(), QStringList{QStringLiteral("write 4:%1 [01]").arg(hex8(0x10000002u + 2 * fam.blocks))});
 }
 
 void TstEffectChain::refreshWithFailedEditRead()

@@ -24,6 +24,18 @@ const QString kCommit = QStringLiteral("commit 4:F0000000");
 const QString kLost = QStringLiteral("Recovery failure! Configuration file loss!");
 const QString kReopen = QStringLiteral("Successfully! Please open the software again to read the data");
 
+// A restore of more than one packet first reads the span it writes, to put
+// it back should a later packet fail.
+QStringList tableReads(int length)
+{
+    QStringList out;
+    for (int off = 0; length > 1024 && off < length; off += 1009)
+        out << QStringLiteral("read 4:%1 len %2")
+                   .arg(QString::number(off, 16).toUpper().rightJustified(8, QLatin1Char('0')))
+                   .arg(qMin(1009, length - off));
+    return out;
+}
+
 QStringList tableWrites(int length)
 {
     QStringList out;
@@ -87,18 +99,18 @@ void TstRestore::presetRestore_data()
 
     const QString p = QStringLiteral("tst_presets");
     QTest::newRow("preset 5 moves to 6") << 5 << true << true << p << p << 2000
-                                         << (QStringList{sel(6)} + tableWrites(2000) + QStringList{kCommit, sel(6), sel(5)});
+                                         << (QStringList{sel(6)} + tableReads(2000) + tableWrites(2000) + QStringList{kCommit, sel(6), sel(5)});
     QTest::newRow("preset 6 moves to 5") << 6 << true << true << p << p << 2000
-                                         << (QStringList{sel(5)} + tableWrites(2000) + QStringList{kCommit, sel(5), sel(6)});
+                                         << (QStringList{sel(5)} + tableReads(2000) + tableWrites(2000) + QStringList{kCommit, sel(5), sel(6)});
     QTest::newRow("no selection sent") << 5 << false << true << p << p << 2000
-                                       << (tableWrites(2000) + QStringList{kCommit, sel(6)});
+                                       << (tableReads(2000) + tableWrites(2000) + QStringList{kCommit, sel(6)});
     QTest::newRow("first presets of a larger image") << 0 << true << true << p << p << 1000
-                                                     << (QStringList{sel(1)} + tableWrites(1000) + QStringList{kCommit, sel(1), sel(0)});
+                                                     << (QStringList{sel(1)} + tableReads(1000) + tableWrites(1000) + QStringList{kCommit, sel(1), sel(0)});
     QTest::newRow("device's own image") << 2 << true << true << QString() << QStringLiteral("tst_presets_alt") << 1500
-                                        << (QStringList{sel(3)} + tableWrites(1500) + QStringList{kCommit, sel(3), sel(2)});
+                                        << (QStringList{sel(3)} + tableReads(1500) + tableWrites(1500) + QStringList{kCommit, sel(3), sel(2)});
     // The window's refresh switches sending off; the job's writes go out anyway.
     QTest::newRow("sending switched off") << 5 << true << false << p << p << 2000
-                                          << (QStringList{sel(6)} + tableWrites(2000) + QStringList{kCommit, sel(6), sel(5)});
+                                          << (QStringList{sel(6)} + tableReads(2000) + tableWrites(2000) + QStringList{kCommit, sel(6), sel(5)});
 }
 
 void TstRestore::presetRestore()
@@ -211,9 +223,12 @@ void TstRestore::presetRestoreStopsOnRefusal_data()
 {
     QTest::addColumn<int>("where"); // 0 table write, 1 commit, 2 neighbour selection after the commit
     QTest::addColumn<QStringList>("ops");
-    QTest::newRow("table write refused") << 0 << QStringList{sel(6), QStringLiteral("write 4:00000000 len 1024")};
-    QTest::newRow("commit refused") << 1 << (QStringList{sel(6)} + tableWrites(2000) + QStringList{kCommit});
-    QTest::newRow("selection refused") << 2 << (QStringList{sel(6)} + tableWrites(2000) + QStringList{kCommit, sel(6)});
+    // Nothing of the table arrived, yet the span read before goes back.
+    QTest::newRow("table write refused") << 0 << (QStringList{sel(6)} + tableReads(2000)
+                                                  + QStringList{QStringLiteral("write 4:00000000 len 1024")}
+                                                  + tableWrites(2000));
+    QTest::newRow("commit refused") << 1 << (QStringList{sel(6)} + tableReads(2000) + tableWrites(2000) + QStringList{kCommit});
+    QTest::newRow("selection refused") << 2 << (QStringList{sel(6)} + tableReads(2000) + tableWrites(2000) + QStringList{kCommit, sel(6)});
 }
 
 void TstRestore::presetRestoreStopsOnRefusal()
@@ -222,7 +237,7 @@ void TstRestore::presetRestoreStopsOnRefusal()
     QFETCH(QStringList, ops);
     ViewFixture f;
     if (where == 0)
-        f.dev->addFault(SimFault::nak(), SimMatch::at(4, 0x00000000));
+        f.dev->addFault(SimFault::nak(), SimMatch{[](const SimRequest &r) { return r.isWrite() && r.address == 0; }});
     else if (where == 1)
         f.dev->addFault(SimFault::nak(), SimMatch::commits());
     else
@@ -280,7 +295,7 @@ void TstRestore::resetAll()
         ops << eraseWrite(6, 0x20000000, 600);
     if (midiDrums)
         ops << eraseWrite(6, 0x00000000, 300);
-    ops << eraseWrite(5, 0x70000000, 5000) << tableWrites(2000) << kCommit << sel(3);
+    ops << eraseWrite(5, 0x70000000, 5000) << tableReads(2000) + tableWrites(2000) << kCommit << sel(3);
     QCOMPARE(f.dev->operations(), ops);
 
     QCOMPARE(f.dev->memory(5, 0x70000000, 5000), image(QStringLiteral("tst_ampir")));
@@ -341,7 +356,8 @@ void TstRestore::resetAllStopsOnRefusal_data()
     const QString write = QStringLiteral("Failed to write data!");
     QTest::newRow("drum erase refused") << 6 << quint32(0x20000000) << false << QStringLiteral("erase 6:20000000") << write;
     QTest::newRow("model erase refused") << 5 << quint32(0x70000000) << false << QStringLiteral("erase 5:70000000") << write;
-    QTest::newRow("table write refused") << 4 << quint32(0) << false << QStringLiteral("write 4:00000000 len 1024") << write;
+    // The span read before the refused write goes back, uncommitted.
+    QTest::newRow("table write refused") << 4 << quint32(0) << false << QStringLiteral("write 4:00000400 len 976") << write;
     QTest::newRow("commit refused") << 0 << quint32(0) << true << kCommit << QStringLiteral("Save presets fail!");
 }
 
@@ -356,7 +372,9 @@ void TstRestore::resetAllStopsOnRefusal()
     if (commitFault)
         f.dev->addFault(SimFault::nak(), SimMatch::commits());
     else
-        f.dev->addFault(SimFault::nak(), SimMatch::at(space, address));
+        f.dev->addFault(SimFault::nak(), SimMatch{[=](const SimRequest &r) {
+                            return !r.isRead() && r.space == space && r.address == address;
+                        }});
 
     f.view->ResetAll();
 

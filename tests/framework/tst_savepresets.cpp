@@ -200,7 +200,8 @@ void TstSavePresets::saveStopsOnRefusal()
         QCOMPARE(f.dev->committedPresetTable(), committed);
     QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
     QCOMPARE(f.toastKind(), 2);
-    QCOMPARE(f.view->presetChanges, 0);
+    // A refused selection leaves the device on its old edit buffer: read again.
+    QCOMPARE(f.view->presetChanges, where < 2 ? 0 : 1);
     // Not committed: every list keeps the slot's old name, and the window its
     // current preset. A refused selection comes after the commit: the name stays.
     const QString caption = where < 2 ? QStringLiteral("[4]-Preset 4") : QStringLiteral("[4]-Lead");

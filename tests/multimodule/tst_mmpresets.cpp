@@ -24,6 +24,7 @@
 #include "views/multimodule/xrv.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -139,13 +140,16 @@ Q_DECLARE_METATYPE(Control)
 class Rig
 {
 public:
-    explicit Rig(const Family &family, int current = 0, bool images = false)
+    explicit Rig(const Family &family, int current = 0, bool images = false,
+                 const std::function<void(SimDevice &)> &prepare = {})
         : f(family)
     {
         setMidiService(&midi);
         dev = std::make_unique<SimDevice>(midi, f.identity, f.sim());
         for (int n = 0; n < f.presets; ++n)
             dev->setPresetRecord(n, recordNamed(f, QStringLiteral("P%1").arg(n), char(n)));
+        if (prepare)
+            prepare(*dev);
         SimPanel::stepPreset(*dev, current);
         link = std::make_unique<CUSBConnect>();
         link->open(dev->portPair(), true);
@@ -222,6 +226,12 @@ class TstMmPresets : public QObject
 private slots:
     void saveWritesSlotThenCommitsAndSelects_data() { familyRows(); }
     void saveWritesSlotThenCommitsAndSelects();
+    void saveKeepsSixteenCharacters_data();
+    void saveKeepsSixteenCharacters();
+    void jobCommitOrSelectFails_data();
+    void jobCommitOrSelectFails();
+    void failedImportAllPacketPutsTableBack_data() { familyRows(); }
+    void failedImportAllPacketPutsTableBack();
     void failedSavePacketKeepsTableAndCaption_data() { familyRows(); }
     void failedSavePacketKeepsTableAndCaption();
     void swapCurrentCarriesEdits_data() { familyRows(); }
@@ -272,6 +282,137 @@ void TstMmPresets::saveWritesSlotThenCommitsAndSelects()
     QCOMPARE(rig.dev->committedPresetTable().mid(20 * f.record, 7), QByteArray("Lead 2\0", 7));
     QCOMPARE(rig.caption(20), QStringLiteral("[21]-Lead 2"));
     QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
+}
+
+void TstMmPresets::saveKeepsSixteenCharacters_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("typed"); // empty: the slot's own name is kept
+    for (const Family &f : families()) {
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" name kept"))) << f.name << QString();
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" name typed"))) << f.name << QStringLiteral("Typed16Chars-xyz");
+    }
+}
+
+// A name of 16 characters fills the record's field; the panel must not cut it.
+void TstMmPresets::saveKeepsSixteenCharacters()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, typed);
+    const Family &f = ::family(family);
+    const QString name = QStringLiteral("SixteenCharsName");
+    Rig rig(f, 20, false, [&](SimDevice &dev) { dev.setPresetRecord(20, recordNamed(f, name, char(20))); });
+    QCOMPARE(rig.caption(20), QStringLiteral("[21]-") + name);
+
+    rig.click("btn_savePresetTo");
+    QLineEdit *edit = rig.view->m_showSaveToDevice->m_nameEdit;
+    QCOMPARE(edit->text(), name);
+    if (!typed.isEmpty()) {
+        edit->clear();
+        QTest::keyClicks(edit, typed + QStringLiteral("more"));
+        QCOMPARE(edit->text(), typed);
+    }
+    QTest::mouseClick(rig.view->m_showSaveToDevice->m_btnConfirm, Qt::LeftButton);
+
+    const QString stored = typed.isEmpty() ? name : typed;
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
+    QCOMPARE(rig.dev->committedPresetTable().mid(20 * f.record, 17), stored.toLatin1() + QByteArray(1, '\0'));
+    QCOMPARE(rig.dev->presetName(20), stored);
+    QCOMPARE(rig.caption(20), QStringLiteral("[21]-") + stored);
+}
+
+void TstMmPresets::jobCommitOrSelectFails_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<bool>("commitFails"); // else the select fails
+    for (const Family &f : families())
+        for (const char *job : {"save", "swap", "import one", "import all"})
+            for (bool commit : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3 fails").arg(f.name, QLatin1String(job),
+                                                                          QLatin1String(commit ? "commit" : "select"))))
+                    << f.name << QString::fromLatin1(job) << commit;
+}
+
+// A commit the device refuses stores nothing and selects nothing; a select it
+// refuses leaves the stored job and a window that shows what the device plays.
+void TstMmPresets::jobCommitOrSelectFails()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, job);
+    QFETCH(bool, commitFails);
+    const Family &f = ::family(family);
+    Rig rig(f, 5);
+    const QByteArray committed = rig.dev->committedPresetTable();
+    const QByteArray oldEdit = rig.dev->editBuffer();
+    QByteArray expected = committed;
+    if (commitFails)
+        rig.dev->addFault(SimFault::nak(), SimMatch::commits());
+    else
+        rig.dev->addFault(SimFault::nak(), SimMatch{[](const SimRequest &r) { return r.isSelect(); }}, 1, -1);
+
+    QString failure = QStringLiteral("Save presets fail!");
+    if (job == QLatin1String("save")) {
+        expected.replace(5 * f.record, f.record, recordNamed(f, QStringLiteral("Lead 2"), char(5)));
+        rig.click("btn_savePresetTo");
+        rig.view->m_showSaveToDevice->m_nameEdit->setText(QStringLiteral("Lead 2"));
+        QTest::mouseClick(rig.view->m_showSaveToDevice->m_btnConfirm, Qt::LeftButton);
+    } else if (job == QLatin1String("swap")) {
+        expected.replace(3 * f.record, f.record, committed.mid(7 * f.record, f.record));
+        expected.replace(7 * f.record, f.record, committed.mid(3 * f.record, f.record));
+        emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
+    } else if (job == QLatin1String("import one")) {
+        const QByteArray file = recordNamed(f, QStringLiteral("Imported"), 0x11);
+        expected.replace(5 * f.record, f.record, file);
+        rig.offer(file);
+        rig.click("btn_importCurrentPreset");
+        failure = QStringLiteral("Import failure!");
+    } else {
+        QByteArray file(f.table(), char(0x22));
+        for (int n = 0; n < f.presets; ++n)
+            file.replace(n * f.record, f.record, recordNamed(f, QStringLiteral("New %1").arg(n), char(0x40 + n % 50)));
+        expected = file;
+        rig.offer(file);
+        rig.click("btn_importAllPresets");
+        failure = QStringLiteral("Import failure!");
+    }
+
+    QCOMPARE(rig.toast(), failure);
+    QCOMPARE(rig.dev->commits().size(), 1);
+    QCOMPARE(rig.dev->currentPreset(), 5);
+    if (commitFails) {
+        QVERIFY(rig.dev->selects().isEmpty());
+        QCOMPARE(rig.dev->committedPresetTable(), committed);
+    } else {
+        QCOMPARE(rig.dev->committedPresetTable().left(f.presets * f.record), expected.left(f.presets * f.record));
+        QCOMPARE(rig.dev->editBuffer(), oldEdit);
+        if (job != QLatin1String("import all"))
+            QCOMPARE(rig.view->m_editPreset, oldEdit);
+    }
+}
+
+// The import of all presets fails after some of its packets arrived: the
+// table goes back, and a later save stores only its own record.
+void TstMmPresets::failedImportAllPacketPutsTableBack()
+{
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 5);
+    const QByteArray before = rig.dev->presetTable();
+    QByteArray file(f.table(), char(0x22));
+    rig.offer(file);
+    rig.dev->addFault(SimFault::nak(), SimMatch::writes(), 3);
+    rig.click("btn_importAllPresets");
+    QCOMPARE(rig.toast(), QStringLiteral("Import failure!"));
+    QVERIFY(rig.dev->commits().isEmpty());
+    QCOMPARE(rig.dev->presetTable(), before);
+
+    emit rig.view->m_showSaveToDevice->clickSave(QStringLiteral("Lead 2"), 20);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
+    QByteArray expected = before;
+    expected.replace(20 * f.record, f.record, rig.dev->presetRecord(20));
+    QCOMPARE(rig.dev->committedPresetTable(), expected);
+    QCOMPARE(rig.dev->committedPresetTable().mid(20 * f.record, 7), QByteArray("Lead 2\0", 7));
 }
 
 void TstMmPresets::failedSavePacketKeepsTableAndCaption()

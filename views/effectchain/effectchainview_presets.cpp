@@ -90,10 +90,12 @@ void EffectChainView::onSwapIndex(int a, int b)
         return;
     // The copy may be stale (a restore or a save made on the device) and holds
     // the current preset's unsaved edits in its slot: swap what the device stores.
-    if (!readTable()) {
+    QByteArray fresh;
+    if (!ViewJobs::readTable(*this, PARAM_ADDR_PRESETS, m_profile.tableSize(), fresh)) {
         failSave();
         return;
     }
+    m_presetTable = fresh;
     const QByteArray before = m_presetTable;
     const int c = m_presetIndex;
     int next = c;
@@ -108,8 +110,8 @@ void EffectChainView::onSwapIndex(int a, int b)
     KLEM::memswap(m_presetTable.data() + a * r, m_presetTable.data() + b * r, size_t(r));
 
     // The records only; the trailer stays as the device has it.
-    if (!jobWrite(PARAM_ADDR_PRESETS, m_presetTable.left(m_profile.recordsSize()))) {
-        // Uncommitted, the half-written table is not kept by the device.
+    const int records = m_profile.recordsSize();
+    if (!ViewJobs::writeTable(*this, PARAM_ADDR_PRESETS, m_presetTable.left(records), before.left(records))) {
         m_presetTable = before;
         failSave();
         return;
@@ -167,7 +169,7 @@ void EffectChainView::onImportAllPresets()
 bool EffectChainView::importAllFun(const QByteArray &table)
 {
     // The whole file, its trailer included.
-    if (!jobWrite(PARAM_ADDR_PRESETS, table))
+    if (!ViewJobs::writeTable(*this, PARAM_ADDR_PRESETS, table))
         return false;
     m_presetTable = table;
     const int n = qBound(0, m_presetIndex, m_profile.lastPreset());

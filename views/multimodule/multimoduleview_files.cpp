@@ -75,6 +75,8 @@ bool MultiModuleView::importCurrentFun(const QByteArray &record)
     m_editPreset = record;
     SetPresetName(KLEM::u8PToQString(record.constData(), MultiModule::PresetNameLength), unsigned(n));
     if (m_sendSelect && !ViewJobs::selectPreset(*this, n)) {
+        // The device still plays its old edit buffer: show that, not the file.
+        PresetChange();
         m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
         return false;
     }
@@ -84,8 +86,7 @@ bool MultiModuleView::importCurrentFun(const QByteArray &record)
 
 bool MultiModuleView::importAllFun(const QByteArray &table)
 {
-    if (!SendData(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, table.constData(), int(table.size()))
-        || !ViewJobs::commitPresets(*this))
+    if (!ViewJobs::writeTable(*this, PARAM_ADDR_PRESETS, table) || !ViewJobs::commitPresets(*this))
         return false;
     m_presetTable = table;
     const int size = m_profile.recordSize;

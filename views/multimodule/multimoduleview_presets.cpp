@@ -4,13 +4,14 @@
 
 #include "core/cusbconnect.h"
 #include "core/klemutils.h"
+#include "views/common/window/baseproductview_jobs.h"
 #include "views/common/window/showprogressdialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
 namespace {
-constexpr int kNameLength = 16; // printable characters the save panel accepts
+constexpr int kNameLength = 17; // 16 characters and the closing zero, as the save panel counts
 } // namespace
 
 bool MultiModuleView::transferShown() const
@@ -64,8 +65,9 @@ bool MultiModuleView::readRecord(int n, QByteArray &record)
 
 bool MultiModuleView::writeRecord(int n, const QByteArray &record)
 {
-    return SendData(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS + uint32_t(n * m_profile.recordSize), record.constData(),
-                    m_profile.recordSize);
+    // A job's write: the send gate of live edits must not drop it.
+    return ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS + uint32_t(n * m_profile.recordSize),
+                           record.constData(), m_profile.recordSize);
 }
 
 bool MultiModuleView::savePresetFun(const QString &name)
@@ -105,7 +107,7 @@ bool MultiModuleView::swapPresetFun(int n, int d)
         return false;
     if (!writeRecord(d, fromN)) {
         // Slot n goes back to what it held; neither slot is left holding the other twice.
-        writeRecord(n, storedN);
+        ViewJobs::putBackTable(*this, PARAM_ADDR_PRESETS + uint32_t(n * m_profile.recordSize), storedN);
         return false;
     }
 

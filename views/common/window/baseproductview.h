@@ -7,7 +7,10 @@
 #include "core/deviceinfo.h"
 #include "core/memorymap.h"
 
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -119,6 +122,10 @@ public:
 
     ShowSaveToDevice *m_showSaveToDevice = nullptr;
     ShowSwapDialog *m_showSwapDialog = nullptr;
+    // Pieces of the preset table (address, bytes) a failed job left
+    // half-written on the device and could not put back yet; the next commit
+    // writes them first (ViewJobs::commitPresets).
+    QList<QPair<unsigned int, QByteArray>> m_tablePutBack;
     // ===== end of the framework block =====
 
 public:

@@ -41,6 +41,8 @@ void BaseProductView::InitSavePreset(const QStringList &names, int nameLength, Q
                     return;
                 }
                 if (m_sendSelect && !ViewJobs::selectPreset(*this, m_presetIndex)) {
+                    // The device still plays its old edit buffer: show that.
+                    PresetChange();
                     m_toast->showMessage(ALERT_ERR, Messages::SaveFailed);
                     return;
                 }

@@ -61,7 +61,7 @@ void BaseProductView::ResetPresetToFactory(int /*offset*/, int size, const QStri
         postRecover(*this, 0);
         KLEM::Sleep(100);
 
-        bool ok = ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, table.constData(), size);
+        bool ok = ViewJobs::writeTable(*this, PARAM_ADDR_PRESETS, table);
         if (ok) {
             ok = ViewJobs::commitPresets(*this);
             if (ok)
@@ -136,8 +136,7 @@ void BaseProductView::ResetAll()
 
             // The erase-and-write hid the overlay when it reached 100.
             ViewJobs::showProgress(*this);
-            if (!ViewJobs::write(*this, FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, presets.constData(),
-                                 presets.size())) {
+            if (!ViewJobs::writeTable(*this, PARAM_ADDR_PRESETS, presets)) {
                 m_toast->showMessage(ALERT_ERR, Messages::WriteFailed);
                 return false;
             }

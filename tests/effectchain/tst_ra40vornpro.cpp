@@ -6,7 +6,7 @@
 // the family-driven tests.
 
 #include "controls/stripdrag.h"
-#include "effectchain/chainfixture.h"
+#include "chainfixture.h"
 
 #include "core/globpath.h"
 #include "views/common/chain/paramadjust.h"
@@ -26,40 +26,14 @@
 
 namespace {
 
-// The two families' numbers, from the devices' description.
-const ChainFamily kRa40 = {"RA40", 4, "NOKBAR_20", 80, 92, 4, false, false, QSize(986, 674), "P80",
-                           "nkx(*.nkx)", "nkx(*.nkx);;cpreset(*.cpreset)", "ankx(*.ankx)",
-                           "ankx(*.ankx);;apreset(*.apreset)",
-                           "Are you sure you want to Restore all factory Amp and IR?"};
-const ChainFamily kVornPro = {"VornPro", 8, "WSNPRO_12", 120, 142, 56, false, true, QSize(1015, 676), "40C",
-                              "wsn(*.wsn)", "wsn(*.wsn);;cpreset(*.cpreset)", "awsn(*.awsn)",
-                              "awsn(*.awsn);;apreset(*.apreset)",
-                              "Are you sure you want to Restore all factory Amp and IR?"};
-const ChainFamily *const kBoth[] = {&kRa40, &kVornPro};
-const int kCurrentAt[] = {0, 1}; // where each keeps the current preset in its status block
-
 const ChainFamily &ra40Family()
 {
-    return kRa40;
+    return kFamilies[2];
 }
 
 const ChainFamily &vornProFamily()
 {
-    return kVornPro;
-}
-
-void addBothRows()
-{
-    QTest::addColumn<int>("family");
-    QTest::newRow("RA40") << 0;
-    QTest::newRow("VornPro") << 1;
-}
-
-// Waits until sending is back on after the construction's refresh (and the
-// RA40's volume echo went out), then starts a fresh log.
-bool settled(ChainFixture &f)
-{
-    return f.settle(f.fam.code == 4 ? 1 : 0);
+    return kFamilies[3];
 }
 
 QByteArray image(const QString &tag)
@@ -95,18 +69,6 @@ class TstRa40VornPro : public QObject
 private slots:
     void cleanup() { UiSeams::clearHooks(); }
 
-    // Both
-    void windowAndFiles_data() { addBothRows(); }
-    void windowAndFiles();
-    void swapAndImportAll_data() { addBothRows(); }
-    void swapAndImportAll();
-    void swapPacketFails_data();
-    void swapPacketFails();
-    void saveCommitFails_data() { addBothRows(); }
-    void saveCommitFails();
-    void currentPresetOutOfRange_data() { addBothRows(); }
-    void currentPresetOutOfRange();
-
     // RA40
     void ra40CaptionsAndCatalogue();
     void ra40ChoosingP80();
@@ -132,136 +94,6 @@ private slots:
     void vornProRestores_data();
     void vornProRestores();
 };
-
-// ---------------------------------------------------------------- both
-
-void TstRa40VornPro::windowAndFiles()
-{
-    QFETCH(int, family);
-    const ChainFamily &fam = *kBoth[family];
-    ChainFixture f(fam);
-    QVERIFY(f.opened);
-    QCOMPARE(f.view->size(), fam.size);
-    QCOMPARE(f.view->m_presetTable.size(), fam.table());
-    QCOMPARE(f.view->m_presetTable.left(fam.presets * fam.record).mid(fam.record),
-             f.dev->presetTable().left(fam.presets * fam.record).mid(fam.record));
-    QCOMPARE(f.view->combox_preset->itemText(fam.presets - 1), QString::fromLatin1(fam.lastCaption));
-    QVERIFY(settled(f));
-
-    f.savePath = f.dir.filePath(QStringLiteral("one"));
-    widget<QPushButton>(f, "btn_exportCurrentPreset")->click();
-    QCOMPARE(f.readFile(f.savePath), f.view->m_editPreset);
-    f.savePath = f.dir.filePath(QStringLiteral("all"));
-    widget<QPushButton>(f, "btn_exportAllPresets")->click();
-    QCOMPARE(f.readFile(f.savePath), f.dev->presetTable());
-    QCOMPARE(f.filters, (QStringList{QString::fromLatin1(fam.oneExport), QString::fromLatin1(fam.allExport)}));
-}
-
-// A swap writes every record but never the trailer; an all-presets import
-// writes the file whole.
-void TstRa40VornPro::swapAndImportAll()
-{
-    QFETCH(int, family);
-    const ChainFamily &fam = *kBoth[family];
-    ChainFixture f(fam);
-    QVERIFY(settled(f));
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
-    const int r = fam.record;
-    const QByteArray before = f.dev->presetTable();
-
-    emit f.view->m_swapDialog->swapIndex(0, fam.presets - 1);
-    auto writes = f.writeRanges();
-    QCOMPARE(writes.size(), 2);
-    QCOMPARE(writes.at(0).first, 0u);
-    QCOMPARE(writes.at(0).second.size(), fam.presets * r);
-    QCOMPARE(writes.at(1).first, 0xE0000000u + quint32(fam.presets - 1));
-    const QByteArray after = f.dev->committedPresetTable();
-    QCOMPARE(after.mid((fam.presets - 1) * r, r), before.left(r));
-    QCOMPARE(after.left(r), before.mid((fam.presets - 1) * r, r));
-    QCOMPARE(f.toastText(), QStringLiteral("Save presets successfully!"));
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
-
-    QByteArray file(fam.table(), '\0');
-    for (int i = 0; i < file.size(); ++i)
-        file[i] = char(i % 97);
-    f.dev->clearLog();
-    f.openPath = f.writeFile(QStringLiteral("all.in"), file);
-    widget<QPushButton>(f, "btn_importAllPresets")->click();
-    writes = f.writeRanges();
-    QVERIFY(!writes.isEmpty());
-    QCOMPARE(writes.at(0).first, 0u);
-    QCOMPARE(writes.at(0).second, file);
-    QCOMPARE(f.dev->committedPresetTable(), file);
-    QCOMPARE(f.filters.last(), QString::fromLatin1(fam.allImport));
-}
-
-void TstRa40VornPro::swapPacketFails_data()
-{
-    QTest::addColumn<int>("family");
-    QTest::addColumn<int>("packet");
-    QTest::newRow("RA40 packet 4") << 0 << 4;
-    QTest::newRow("VornPro packet 9") << 1 << 9;
-    QTest::newRow("VornPro last of 17") << 1 << 17;
-}
-
-// A packet of the swap that fails: nothing committed, nothing selected, the
-// copy as the device has it, the red toast.
-void TstRa40VornPro::swapPacketFails()
-{
-    QFETCH(int, family);
-    QFETCH(int, packet);
-    const ChainFamily &fam = *kBoth[family];
-    ChainFixture f(fam);
-    QVERIFY(settled(f));
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
-    const QByteArray committed = f.dev->committedPresetTable();
-    const QByteArray table = f.dev->presetTable();
-
-    f.dev->addFault(SimFault::nak(), SimMatch::writes(), packet);
-    emit f.view->m_swapDialog->swapIndex(0, 3);
-    QCOMPARE(f.dev->writes().size(), packet);
-    QVERIFY(f.dev->commits().isEmpty());
-    QVERIFY(f.dev->selects().isEmpty());
-    QCOMPARE(f.dev->committedPresetTable(), committed);
-    QCOMPARE(f.view->m_presetTable, table);
-    QCOMPARE(f.view->m_presetIndex, 0);
-    QCOMPARE(f.toastKind(), 2);
-    QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
-}
-
-// The record arrives but the commit does not: no select, the red toast.
-void TstRa40VornPro::saveCommitFails()
-{
-    QFETCH(int, family);
-    const ChainFamily &fam = *kBoth[family];
-    ChainFixture f(fam);
-    QVERIFY(settled(f));
-    f.dev->addFault(SimFault::nak(), SimMatch::commits());
-    emit f.view->m_saveToDialog->saveIndex(fam.presets - 1);
-    QCOMPARE(f.traffic(), (QStringList{QStringLiteral("write 4:%1 len %2")
-                                           .arg(hex8(quint32((fam.presets - 1) * fam.record)))
-                                           .arg(fam.record),
-                                       QStringLiteral("commit 4:F0000000")}));
-    QCOMPARE(f.toastKind(), 2);
-    QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
-}
-
-// A current-preset byte past the table is no preset change.
-void TstRa40VornPro::currentPresetOutOfRange()
-{
-    QFETCH(int, family);
-    const ChainFamily &fam = *kBoth[family];
-    ChainFixture f(fam);
-    QVERIFY(settled(f));
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
-    const QByteArray table = f.view->m_presetTable;
-    SimPanel::setGlobalBytes(*f.dev, kCurrentAt[family], QByteArray(1, char(fam.presets)));
-    QVERIFY(QTest::qWaitFor([&] { return f.dev->reads(4).size() >= 2; }, 5000));
-    QCOMPARE(f.view->m_presetIndex, 0);
-    QCOMPARE(f.view->combox_preset->currentIndex(), 0);
-    QCOMPARE(f.view->m_presetTable, table);
-    QCOMPARE(f.traffic(), QStringList());
-}
 
 // ---------------------------------------------------------------- RA40
 
@@ -301,7 +133,7 @@ void TstRa40VornPro::ra40CaptionsAndCatalogue()
 void TstRa40VornPro::ra40ChoosingP80()
 {
     ChainFixture f(ra40Family());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     f.view->combox_preset->setCurrentIndex(79);
     QCOMPARE(f.dev->selects().size(), 1);
     QCOMPARE(f.dev->selects().first().toString(), QStringLiteral("write 4:E000004F [00]"));
@@ -379,7 +211,7 @@ void TstRa40VornPro::ra40Restores()
     QCOMPARE(bytes.size(), size == 3680 ? 7370 : size); // the stand-in images are whole
 
     ChainFixture f(ra40Family()); // NOKBAR: both groups
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     const QByteArray before = f.dev->presetTable();
     f.answer = true;
     widget<QPushButton>(f, qPrintable(button))->click();
@@ -403,7 +235,7 @@ void TstRa40VornPro::ra40Restores()
 void TstRa40VornPro::ra40MissingImage()
 {
     ChainFixture f(ra40Family(), {}, [](DeviceInfo &info) { info.presetBin = QStringLiteral("no-such-image"); });
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     f.answer = true;
     widget<QPushButton>(f, "m_btnResetFactory40")->click();
     QCOMPARE(f.questions, QStringList{QStringLiteral("Restore 1-40 factory Presets?")});
@@ -422,7 +254,7 @@ void TstRa40VornPro::ra40Help()
 {
     QFETCH(bool, opens);
     ChainFixture f(ra40Family());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     GLOB_PATH::setFromAppDir(f.dir.path());
     QList<QUrl> asked;
     UiSeams::setOpenUrlHook([&](const QUrl &url) {
@@ -443,7 +275,7 @@ void TstRa40VornPro::ra40Help()
 void TstRa40VornPro::ra40DeviceStepRefreshesTwice()
 {
     ChainFixture f(ra40Family());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     SimPanel::stepPreset(*f.dev, 42);
     QTRY_COMPARE_WITH_TIMEOUT(f.view->m_presetIndex, 42, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
@@ -557,7 +389,7 @@ void TstRa40VornPro::vornProControlWrites()
     QFETCH(quint32, address);
     QFETCH(QByteArray, bytes);
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     if (control.startsWith(QLatin1String("knob "))) {
         const int b = control.section(QLatin1Char(' '), 1, 1).toInt();
         const int k = control.section(QLatin1Char(' '), 2, 2).toInt();
@@ -580,7 +412,7 @@ void TstRa40VornPro::vornProControlWrites()
 void TstRa40VornPro::vornProBlockClick()
 {
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     auto *scope = widget<QGroupBox>(f, "ext_scope");
     const QByteArray order = f.view->m_editPreset.mid(2, 7);
     for (int b : {6, 2, 6, 0}) {
@@ -596,7 +428,7 @@ void TstRa40VornPro::vornProBlockClick()
 void TstRa40VornPro::vornProDeviceStepWritesNothing()
 {
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     SimPanel::stepPreset(*f.dev, 100);
     QTRY_COMPARE_WITH_TIMEOUT(f.view->m_presetIndex, 100, 5000);
     QVERIFY(!f.view->m_sendEnable);
@@ -617,7 +449,7 @@ void TstRa40VornPro::vornProDeviceStepWritesNothing()
 void TstRa40VornPro::vornProChoiceInsideRefreshWindow()
 {
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     SimPanel::stepPreset(*f.dev, 4);
     QTRY_COMPARE_WITH_TIMEOUT(f.view->m_presetIndex, 4, 5000);
     QVERIFY(!f.view->m_sendEnable);
@@ -637,7 +469,7 @@ void TstRa40VornPro::vornProChoiceInsideRefreshWindow()
 void TstRa40VornPro::vornProValuesOutsideControls()
 {
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
     SimPanel::setGlobalBytes(*f.dev, 9, QByteArray(1, char(7)));   // auto record
     SimPanel::setGlobalBytes(*f.dev, 17, QByteArray(1, char(200))); // sync
@@ -680,7 +512,7 @@ void TstRa40VornPro::vornProRestores()
     const QByteArray bytes = image(QStringLiteral("qlwsbp"));
     QCOMPARE(bytes.size(), 17050);
     ChainFixture f(vornProFamily());
-    QVERIFY(settled(f));
+    QVERIFY(f.settle());
     QTRY_VERIFY_WITH_TIMEOUT(f.view->m_sendEnable, 5000);
     const QByteArray before = f.dev->committedPresetTable();
     f.answer = true;
