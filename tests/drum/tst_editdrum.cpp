@@ -12,6 +12,7 @@
 #include "support/simdevice.h"
 #include "support/simdrum.h"
 #include "support/virtualmidiservice.h"
+#include "views/common/window/maskwidget.h"
 #include "views/common/window/toast.h"
 
 #include <QComboBox>
