@@ -1,6 +1,5 @@
 #include "core/cmiditranfer.h"
 #include "core/klemwait.h"
-#include "core/mididetect.h"
 
 #include <chrono>
 #include <cstring>
@@ -220,10 +219,10 @@ bool CMIDITranfer::portsWentDuringWait(std::chrono::steady_clock::time_point &la
     if (portsListed())
         return false;
     m_portsGone = true;
+    // The port watcher's own pass tells the main window: a flag raised here
+    // could have the window rescan before the watcher saw the ports go, and
+    // a quick replug would then never be seen as a change.
     m_lastError = "MIDI port is gone";
-    // The main window rescans at its next tick, without waiting for the
-    // watcher's pass.
-    g_boMidiDevChanged.store(true, std::memory_order_release);
     return true;
 }
 

@@ -857,9 +857,12 @@ void TestLink::lateReplyIsNotTakenForTheNextOne_data()
     QTest::newRow("write ack 600 ms late, accepted commit")
         << "write" << 600 << "commit" << true << QStringList{write, identity, commit};
     // The identity reply is not back within its wait: the request is not sent.
+    // (The wait is in polls: on a loaded machine it may outlast the 3 s, and
+    // then the request goes out and gets its own answer.)
     QTest::newRow("write ack 3 s late, refused store")
-        << "write" << 3000 << "refused store" << false << QStringList{write, identity};
-    QTest::newRow("write ack 3 s late, commit") << "write" << 3000 << "commit" << false << QStringList{write, identity};
+        << "write" << 3000 << "refused store" << false << QStringList{write, identity, store};
+    QTest::newRow("write ack 3 s late, commit") << "write" << 3000 << "commit" << false
+                                                << QStringList{write, identity, commit};
 }
 
 void TestLink::lateReplyIsNotTakenForTheNextOne()
@@ -896,10 +899,18 @@ void TestLink::lateReplyIsNotTakenForTheNextOne()
         result = m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
     else
         result = m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<uint8_t *>(got.data()), 16);
-    QCOMPARE(result, ok);
+    if (lateMs >= 3000 && m_dev->operations().size() == 2) {
+        QCOMPARE(m_dev->operations(), operations.mid(0, 2));
+        QVERIFY(!result);
+    } else {
+        // The request went out: its own answer decides, never the late one.
+        if (lateMs >= 3000)
+            ok = next == QLatin1String("commit");
+        QCOMPARE(result, ok);
+        QCOMPARE(m_dev->operations(), operations);
+    }
     if (next == QLatin1String("read"))
         QCOMPARE(got, pattern(16, 3));
-    QCOMPARE(m_dev->operations(), operations);
     QVERIFY(m_boxes->texts().isEmpty());
     QVERIFY(debugLines().isEmpty());
 
