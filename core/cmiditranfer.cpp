@@ -8,6 +8,33 @@
 namespace {
 constexpr uint8_t SYSEX_START = 0xF0;
 constexpr uint8_t SYSEX_END = 0xF7;
+
+// The port's name, or empty when the library cannot give it: a port that
+// cannot be named is never taken for gone.
+template <typename Client>
+std::string portNameOf(Client &client, unsigned port)
+{
+    try {
+        return client.getPortName(port);
+    } catch (const std::exception &) {
+        return std::string();
+    }
+}
+
+// Whether a port of that name is listed; the index it was opened at is
+// looked at first, since it has usually not moved.
+template <typename Client>
+bool listedByName(Client &client, unsigned index, const std::string &name)
+{
+    const unsigned count = client.getPortCount();
+    if (index < count && client.getPortName(index) == name)
+        return true;
+    for (unsigned i = 0; i < count; ++i) {
+        if (i != index && client.getPortName(i) == name)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void midi_in_callback(double, std::vector<unsigned char> *message, void *userData)
@@ -39,6 +66,7 @@ bool CMIDITranfer::isInOpen() const
 
 bool CMIDITranfer::open(unsigned outPort, unsigned inPort, bool unused)
 {
+    m_portsGone = false;
     if (OpenMidiOut(outPort, unused) && OpenMidiIn(inPort, unused)) {
         m_ring.Clear();
         return true;
@@ -60,6 +88,8 @@ bool CMIDITranfer::OpenMidiOut(unsigned port, bool)
             m_lastError = "MIDI output port did not open";
             return false;
         }
+        m_outIndex = port;
+        m_outName = portNameOf(*m_out, port);
         return true;
     } catch (const std::exception &e) {
         m_lastError = e.what();
@@ -83,6 +113,8 @@ bool CMIDITranfer::OpenMidiIn(unsigned port, bool)
             return false;
         }
         m_in->setCallback(&midi_in_callback, this);
+        m_inIndex = port;
+        m_inName = portNameOf(*m_in, port);
         return true;
     } catch (const std::exception &e) {
         m_lastError = e.what();
@@ -140,6 +172,58 @@ unsigned CMIDITranfer::drainUntilQuiet(unsigned quietMs, unsigned maxMs)
             return dropped;
         KLEM::Sleep(1);
     }
+}
+
+bool CMIDITranfer::portsListed()
+{
+    try {
+        if (m_in && m_in->isPortOpen() && !m_inName.empty() && !listedByName(*m_in, m_inIndex, m_inName))
+            return false;
+        if (m_out && m_out->isPortOpen() && !m_outName.empty() && !listedByName(*m_out, m_outIndex, m_outName))
+            return false;
+    } catch (const std::exception &) {
+        // The lists cannot be read now; the wait's own time-out still holds.
+    }
+    return true;
+}
+
+bool CMIDITranfer::findPorts(const std::string &inName, const std::string &outName, unsigned &inPort,
+                             unsigned &outPort)
+{
+    if (!m_in || !m_out || inName.empty() || outName.empty())
+        return false;
+    auto find = [](auto &client, const std::string &name, unsigned &index) {
+        const unsigned count = client.getPortCount();
+        for (unsigned i = 0; i < count; ++i) {
+            if (client.getPortName(i) == name) {
+                index = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    try {
+        return find(*m_in, inName, inPort) && find(*m_out, outName, outPort);
+    } catch (const std::exception &e) {
+        m_lastError = e.what();
+        return false;
+    }
+}
+
+bool CMIDITranfer::portsWentDuringWait(std::chrono::steady_clock::time_point &lastCheck)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastCheck < std::chrono::milliseconds(PORT_CHECK_MS))
+        return false;
+    lastCheck = now;
+    if (portsListed())
+        return false;
+    m_portsGone = true;
+    // The port watcher's own pass tells the main window: a flag raised here
+    // could have the window rescan before the watcher saw the ports go, and
+    // a quick replug would then never be seen as a change.
+    m_lastError = "MIDI port is gone";
+    return true;
 }
 
 unsigned CMIDITranfer::write(const uint8_t *packet, unsigned length)
@@ -240,7 +324,8 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
     // Bytes are taken from the ring in chunks; whatever is taken past the
     // end of the reply would be dropped with the ring anyway.
     uint8_t chunk[512];
-    for (unsigned poll = 0; poll < polls && !ended; ++poll) {
+    auto lastCheck = std::chrono::steady_clock::now();
+    for (unsigned poll = 0; poll < polls && !ended && !m_portsGone; ++poll) {
         uint32_t n;
         while (!ended && (n = m_ring.Read(chunk, sizeof chunk)) != 0) {
             for (uint32_t i = 0; i < n; ++i) {
@@ -273,13 +358,59 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
         }
         // Every poll that finds no end waits its millisecond, the last one
         // too, so a time-out of R polls lasts at least R ms.
-        if (!ended)
+        if (!ended) {
             KLEM::Sleep(1);
+            portsWentDuringWait(lastCheck);
+        }
     }
     // Whatever is left (the rest of an over-long reply, a later message) is stale.
     m_ring.Clear();
     m_idle = true;
     return stored;
+}
+
+unsigned CMIDITranfer::readMessage(uint8_t *out, unsigned maxLength, unsigned &polls)
+{
+    m_idle = false;
+    bool inMessage = false;
+    bool ended = false;
+    unsigned stored = 0;
+    uint32_t acc = 0;
+    unsigned bits = 0;
+    auto lastCheck = std::chrono::steady_clock::now();
+    for (;;) {
+        // Byte by byte: whatever follows the message's end stays in the ring.
+        uint8_t b;
+        while (!ended && m_ring.Read(b)) {
+            if (!inMessage) {
+                inMessage = (b == SYSEX_START);
+                continue;
+            }
+            if (b == SYSEX_END) {
+                ended = true;
+                break;
+            }
+            if (m_packed) {
+                acc |= uint32_t(b & 0x7F) << bits;
+                bits += 7;
+                if (bits >= 8) {
+                    if (stored < maxLength)
+                        out[stored++] = uint8_t(acc & 0xFF);
+                    acc >>= 8;
+                    bits -= 8;
+                }
+            } else if (stored < maxLength) {
+                out[stored++] = b;
+            }
+        }
+        if (ended || polls == 0 || m_portsGone)
+            break;
+        --polls;
+        KLEM::Sleep(1);
+        portsWentDuringWait(lastCheck);
+    }
+    m_idle = true;
+    return ended ? stored : 0;
 }
 
 unsigned CMIDITranfer::readMidi(uint8_t *out, unsigned maxLength)

@@ -6,6 +6,7 @@
 #include "core/midiservice.h"
 #include "core/sbytecyclearray.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,18 @@ public:
     // returns how many were dropped. Processes no events.
     unsigned drainUntilQuiet(unsigned quietMs, unsigned maxMs);
 
+    // False once the open ports are no longer in the port lists (the device
+    // was unplugged); true while they are, or when the lists cannot be read.
+    bool portsListed();
+    // Set when a wait ended because the ports went; cleared by open.
+    bool portsGone() const { return m_portsGone; }
+    // Names of the ports opened last (empty when the name could not be read).
+    const std::string &inPortName() const { return m_inName; }
+    const std::string &outPortName() const { return m_outName; }
+    // Indices of the listed ports of those names; false when either is not
+    // listed, or the lists cannot be read (the clients of an earlier open list them).
+    bool findPorts(const std::string &inName, const std::string &outName, unsigned &inPort, unsigned &outPort);
+
     // Frames and sends one packet; the length on success, 0 on failure.
     unsigned write(const uint8_t *packet, unsigned length);
     bool send_long_event(const uint8_t *packet, unsigned length);
@@ -54,6 +67,14 @@ public:
     // one reply and decodes at most maxLength bytes of it into out; then
     // clears the ring. Returns the bytes stored.
     unsigned read(uint8_t *out, unsigned maxLength, unsigned polls);
+    // Waits for one whole message as read does, but leaves what follows it in
+    // the ring; polls is what is left of the wait, counted down. Bytes past
+    // maxLength are skipped up to the message's end.
+    unsigned readMessage(uint8_t *out, unsigned maxLength, unsigned &polls);
+
+    // A wait checks the port lists this often, so that a request to an
+    // unplugged device ends soon instead of after its whole time-out.
+    static constexpr unsigned PORT_CHECK_MS = 100;
 
     // Monitor drain: unread bytes of the ring, at most maxLength, in packed
     // mode (raw mode drops them); 0 while a read is in progress.
@@ -85,7 +106,16 @@ private:
     std::unique_ptr<MidiOut> m_out;
     std::unique_ptr<MidiIn> m_in;
     std::string m_lastError;
+    std::string m_inName;
+    std::string m_outName;
+    unsigned m_inIndex = 0;
+    unsigned m_outIndex = 0;
+    bool m_portsGone = false;
     bool m_idle = true;
+
+    // Called between polls of a wait: true when the wait must end because
+    // the ports went (checked every PORT_CHECK_MS from since).
+    bool portsWentDuringWait(std::chrono::steady_clock::time_point &lastCheck);
 };
 
 // RtMidi-shaped input callback: appends a non-empty message to the ring of the

@@ -49,6 +49,12 @@ bool CUSBConnect::open(uint32_t portPair, bool unused)
         m_port.close();
         return false;
     }
+    // The identity query that follows cannot take a late reply for its own,
+    // so a freshly opened pair needs no identity exchange before it; late
+    // bytes are only let go by.
+    if (m_replyMissed)
+        m_port.transfer().drainUntilQuiet(LATE_REPLY_QUIET_MS, LATE_REPLY_MAX_WAIT_MS);
+    m_replyMissed = false;
     QByteArray identity;
     if (!get_device_name_and_version(identity, OPEN_QUERY_TIMEOUT)) {
         m_port.close();
@@ -61,6 +67,34 @@ bool CUSBConnect::open(uint32_t portPair, bool unused)
 void CUSBConnect::close()
 {
     m_port.close();
+}
+
+bool CUSBConnect::devicePresent()
+{
+    return isOpen() && !m_port.transfer().portsGone() && m_port.transfer().portsListed();
+}
+
+bool CUSBConnect::reconnect()
+{
+    const BusyScope busy(*this);
+    CMIDITranfer &transfer = m_port.transfer();
+    // Copies: a failed open below may name other ports.
+    const std::string inName = transfer.inPortName();
+    const std::string outName = transfer.outPortName();
+    const QString name = m_deviceName;
+    const int version = m_version;
+    unsigned in = 0;
+    unsigned out = 0;
+    if (name.isEmpty() || !transfer.findPorts(inName, outName, in, out))
+        return false;
+    m_port.close();
+    if (open((out << 16) | in, true) && m_deviceName == name)
+        return true;
+    // Another device, or none that answers: the link stays as it was left.
+    m_port.close();
+    m_deviceName = name;
+    m_version = version;
+    return false;
 }
 
 void CUSBConnect::parseIdentity(const QByteArray &identity, QString &name, int &version)

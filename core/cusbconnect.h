@@ -46,11 +46,16 @@ public:
     static constexpr unsigned WRITE_BLOCK_TIMEOUT = 10000;
     static constexpr unsigned ERASE_SECTOR_TIMEOUT = 30000;
     static constexpr unsigned LREQUEST_TIMEOUT = 3000;
-    // After a reply did not come in time it may still come late, and would
-    // then be read as the reply to the next request. So the next request
-    // first drops what arrives until the input stayed quiet this long...
+    // After a reply did not come in time it may still come, however late,
+    // and would then be read as the reply to the next request. So the next
+    // request first asks for the identity, whose reply nothing else can pass
+    // for, and drops everything that arrives before that reply; a device
+    // that does not answer it within this many polls fails the request.
+    static constexpr unsigned RESYNC_TIMEOUT = OPEN_QUERY_TIMEOUT;
+    // After the identity reply, what still arrives is dropped until the input
+    // stayed quiet this long...
     static constexpr unsigned LATE_REPLY_QUIET_MS = 40;
-    // ...but never waits longer than this for a device that keeps talking.
+    // ...but never longer than this for a device that keeps talking.
     static constexpr unsigned LATE_REPLY_MAX_WAIT_MS = 400;
 
     CUSBConnect();
@@ -65,6 +70,14 @@ public:
     bool open(uint32_t portPair, bool unused = false);
     // Closes the ports; name and version stay.
     void close();
+    // False once the ports of the open link are no longer listed: the device
+    // was unplugged. A request to such a device fails within about a second
+    // (CMIDITranfer::PORT_CHECK_MS), not after its whole time-out.
+    bool devicePresent();
+    // After an unplug: reopens the link on the ports of the names it had,
+    // wherever they are listed now, when the device there answers with the
+    // same identity name. False leaves the link closed.
+    bool reconnect();
     bool isOpen() const { return m_port.mode() != USB_MODE_CLOSED; }
     // True while an exchange with the device is under way, including the
     // events a long transfer pumps between its blocks and any message box a
@@ -167,6 +180,10 @@ private:
     // bytes and verifies its checksum.
     static bool checkPayload(const uint8_t *reply, unsigned got);
     bool sendPacket(unsigned length);
+    // The identity exchange that puts requests and replies back in step
+    // after a missed reply; false when the device did not answer it.
+    bool resynchronise();
+    static bool isIdentityReply(const uint8_t *reply, unsigned got);
 
     CUSBPort m_port;
     std::unique_ptr<uint8_t[]> m_rx;      // replies are decoded here

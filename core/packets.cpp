@@ -169,11 +169,49 @@ bool CUSBConnect::verify_checksum(const uint8_t *payload, uint32_t n, uint8_t re
 
 bool CUSBConnect::sendPacket(unsigned length)
 {
-    if (m_replyMissed && isOpen())
-        m_port.transfer().drainUntilQuiet(LATE_REPLY_QUIET_MS, LATE_REPLY_MAX_WAIT_MS);
+    if (isOpen() && m_port.transfer().portsGone())
+        return false;
+    if (m_replyMissed && isOpen()) {
+        if (!resynchronise())
+            return false;
+    }
     m_replyMissed = false;
     unsigned written = 0;
     return m_port.Write(m_tx.get(), length, written, true);
+}
+
+bool CUSBConnect::resynchronise()
+{
+    // Its own buffers: the request waiting in m_tx goes out afterwards.
+    uint8_t query[PACKET_OVERHEAD];
+    const unsigned queryLength = make_query_packet(query, QUERY_NAME_VERSION);
+    unsigned written = 0;
+    if (!m_port.Write(query, queryLength, written, true))
+        return false;
+    CMIDITranfer &transfer = m_port.transfer();
+    // A longer message than an identity reply only needs telling apart.
+    uint8_t reply[QUERY_REPLY_SIZE + 1];
+    unsigned polls = RESYNC_TIMEOUT;
+    for (;;) {
+        const unsigned got = transfer.readMessage(reply, sizeof reply, polls);
+        if (got == 0)
+            return false; // not answered in time, or the ports went
+        if (isIdentityReply(reply, got))
+            break;
+    }
+    // A query of an earlier resynchronisation that went unanswered may be
+    // answered right behind this one; its reply is dropped too.
+    transfer.drainUntilQuiet(LATE_REPLY_QUIET_MS, LATE_REPLY_MAX_WAIT_MS);
+    return !transfer.portsGone();
+}
+
+bool CUSBConnect::isIdentityReply(const uint8_t *reply, unsigned got)
+{
+    if (got != QUERY_REPLY_SIZE || reply[0] != s_arrSysexHead[0] || reply[1] != s_arrSysexHead[1]
+        || reply[2] != QUERY_NAME_VERSION)
+        return false;
+    const uint32_t n = le24(reply + 3);
+    return n + PACKET_OVERHEAD == got && uint8_t(sum8(reply + 6, n) + reply[6 + n]) == 0xFF;
 }
 
 bool CUSBConnect::send_query_request(EQueryCmd cmd)

@@ -6,6 +6,7 @@
 #include "drum/stepclock.h"
 #include "views/common/window/alerttype.h"
 #include "views/common/window/textfit.h"
+#include "views/common/window/maskwidget.h"
 #include "views/common/window/toast.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 
@@ -58,12 +60,19 @@ EditDrum::EditDrum(CUSBConnect *link, QWidget *parent)
     initSlot();
     resize(1220, 660);
     TextFit::install(this);
+    // A timer object of its own: its ticks never mix with the step clock's.
+    auto *follow = new QTimer(this);
+    connect(follow, &QTimer::timeout, this, &EditDrum::followDevice);
+    follow->start(kFollowMs);
 }
 
 EditDrum::~EditDrum()
 {
     if (m_playing && m_playTimerId != 0)
         m_clock->stop(this, m_playTimerId);
+    // The notice belongs to the cover once it was shown there.
+    if (!m_lblReconnect->parent())
+        delete m_lblReconnect;
 }
 
 void EditDrum::initView()
@@ -121,6 +130,12 @@ void EditDrum::initView()
     }
 
     m_toast = new Toast(this);
+    // The family windows' reconnect notice, on the same cover.
+    m_lblReconnect = new QLabel(QStringLiteral("Wait for the device to reconnect!"));
+    m_lblReconnect->setStyleSheet(QStringLiteral("color: white; font-size: 44px; font-weight: bold;"));
+    m_lblReconnect->setAlignment(Qt::AlignCenter);
+    m_mask = new MaskWidget(this);
+    m_mask->hide();
 }
 
 void EditDrum::initSlot()
@@ -195,6 +210,44 @@ void EditDrum::onBlockProgressChange(int value, int index)
     // The device kept the old value: show it again.
     m_blocks.at(index)->setProgress(m_pattern[index]);
     m_toast->showMessage(ALERT_ERR, QStringLiteral("Failed to send data!"));
+    // A device that went takes the cover now, not at the next look.
+    if (m_usbConnect && !m_usbConnect->devicePresent())
+        cover();
+}
+
+void EditDrum::cover()
+{
+    if (m_covered)
+        return;
+    m_covered = true;
+    m_mask->showWidget(m_lblReconnect);
+    // The cover stops the mouse; the keyboard must not reach a cell either.
+    m_scrollArea->setEnabled(false);
+    m_modeCombo->setEnabled(false);
+    m_beatCombo->setEnabled(false);
+}
+
+void EditDrum::followDevice()
+{
+    // Never under an exchange, such as a message box a malformed reply opened.
+    if (!m_usbConnect || m_usbConnect->isBusy())
+        return;
+    if (!m_covered) {
+        if (!m_usbConnect->devicePresent())
+            cover();
+        return;
+    }
+    if (!m_usbConnect->reconnect())
+        return;
+    m_covered = false;
+    m_mask->hide();
+    m_scrollArea->setEnabled(true);
+    m_modeCombo->setEnabled(true);
+    m_beatCombo->setEnabled(true);
+    // The device may have been edited elsewhere meanwhile; the window's own
+    // beat count stays, as it never reached the device.
+    if (m_usbConnect->flash_read(FLASH_TYPE_DRUM, patternAddress(m_currentPattern), m_pattern, kBlockSize, nullptr))
+        updateView();
 }
 
 void EditDrum::onModeChange(int index)

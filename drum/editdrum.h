@@ -19,6 +19,8 @@
 
 class CUSBConnect;
 class DrumBlock;
+class MaskWidget;
+class QLabel;
 class QComboBox;
 class QPushButton;
 class QScrollArea;
@@ -36,6 +38,8 @@ public:
     static constexpr int kPatternCount = kBlockSize; // one header byte each
     static constexpr int kStepsPerBeat = 4;
     static constexpr int kMinTempo = 4; // the step interval divides by tempo / 4
+    // How often the editor looks whether its device is still there.
+    static constexpr int kFollowMs = 500;
 
     EditDrum(CUSBConnect *link, QWidget *parent);
     ~EditDrum() override;
@@ -69,6 +73,15 @@ public:
     QPushButton *playButton() const { return m_btnPlay; }
     QSpinBox *tempoSpin() const { return m_tempoSpin; }
     Toast *toast() const { return m_toast; }
+    MaskWidget *mask() const { return m_mask; }
+    QLabel *reconnectLabel() const { return m_lblReconnect; }
+    // Covered while the device is away; uncovered once it answers again.
+    bool isCovered() const { return m_covered; }
+
+    // One look at the device, as the follow timer takes it: covers the
+    // editor when the device's ports went, reconnects the link and reads the
+    // pattern again when they came back.
+    void followDevice();
 
 public slots:
     void onBlockProgressChange(int value, int index);
@@ -84,6 +97,7 @@ private:
     void initSlot();
     int playLength() const; // steps the cursor runs over: min(4 x beats, 32)
     uint32_t patternAddress(int n) const;
+    void cover();
 
     int m_blockSize = kBlockSize;
     int m_stepCount = kStepCount;
@@ -108,4 +122,7 @@ private:
     QSpinBox *m_tempoSpin = nullptr;
     Toast *m_toast = nullptr;
     StepClock *m_clock = nullptr;
+    MaskWidget *m_mask = nullptr;
+    QLabel *m_lblReconnect = nullptr;
+    bool m_covered = false;
 };

@@ -15,6 +15,7 @@
 #include "views/common/window/toast.h"
 #include "views/common/window/uiseams.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -97,6 +98,7 @@ private slots:
     void loaderByFamilyAndFirmware_data();
     void loaderByFamilyAndFirmware();
     void reconnectFollowsDevice();
+    void editJustAfterUnplugFailsSoonAndCovers();
     void failedReopenCountsAsNotFound();
     void failedReopenKeepsScannedVersion();
     void rescanWaitsForLongTransfer();
@@ -458,6 +460,50 @@ void TstMainView::reconnectFollowsDevice()
     QCOMPARE(editWrites.size(), 1);
     QCOMPARE(editWrites[0].address, quint32(0x10000004));
     QCOMPARE(editWrites[0].data, QByteArray("\x21", 1));
+}
+
+void TstMainView::editJustAfterUnplugFailsSoonAndCovers()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    bool sent = true;
+    qint64 sendMs = -1;
+    bool toastShown = false;
+    bool covered = false;
+    bool backOk = false;
+    QList<SimRequest> writesBack;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        // Before any watcher pass or tick can notice: the edit goes out at once.
+        dev.unplug();
+        const char value = 0x11;
+        QElapsedTimer t;
+        t.start();
+        sent = editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1);
+        sendMs = t.elapsed();
+        toastShown = editor->m_toast->isVisible()
+                     && editor->m_toast->text() == QStringLiteral("Failed to send data!");
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_mask->isVisible(), 8000);
+        covered = editor->m_lblReconnect->isVisible() && !editor->m_connected;
+
+        dev.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 8000);
+        dev.clearLog();
+        backOk = editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1);
+        writesBack = dev.writes();
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(!sent);
+    // A failure bound, not a speed goal: the write's own wait is 10 s.
+    QVERIFY2(sendMs >= 0 && sendMs < 1500, qPrintable(QStringLiteral("%1 ms").arg(sendMs)));
+    QVERIFY(toastShown);
+    QVERIFY(covered);
+    QVERIFY(backOk);
+    QCOMPARE(writesBack.size(), 1);
+    QCOMPARE(writesBack[0].address, quint32(0x10000004));
 }
 
 void TstMainView::failedReopenCountsAsNotFound()

@@ -58,6 +58,12 @@ private slots:
         m_boxes.clear();
         debugLines().clear();
         m_next.clear();
+        // Every row starts in step: a row whose reply never came would
+        // otherwise have the next row's request preceded by an identity
+        // exchange, which this device answers with the row's canned reply.
+        m_link.close();
+        QVERIFY(m_link.open(0));
+        m_boxes.clear();
     }
 
     void builders_data()

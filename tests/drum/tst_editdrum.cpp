@@ -12,9 +12,11 @@
 #include "support/simdevice.h"
 #include "support/simdrum.h"
 #include "support/virtualmidiservice.h"
+#include "views/common/window/maskwidget.h"
 #include "views/common/window/toast.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -123,6 +125,8 @@ private slots:
     void tempoKeptAtFourOrMore();
     void sendDataToDeviceWritesEightBytes();
     void simulatorTakesEditsOverAnEraseRegion();
+    void followsItsDeviceAcrossAReplug_data();
+    void followsItsDeviceAcrossAReplug();
 
 private:
     void open(); // editor shown, log cleared
@@ -531,6 +535,55 @@ void TstEditDrum::simulatorTakesEditsOverAnEraseRegion()
     const unsigned char data[8] = {};
     QVERIFY(m_editor->sendDataToDevice(data, 0x20000000));
     QCOMPARE(m_dev->overwrites().size(), 1);
+}
+
+void TstEditDrum::followsItsDeviceAcrossAReplug_data()
+{
+    QTest::addColumn<bool>("editAtOnce");
+    QTest::newRow("cell edited just after the unplug") << true;
+    QTest::newRow("no edit: the follow timer sees it") << false;
+}
+
+void TstEditDrum::followsItsDeviceAcrossAReplug()
+{
+    QFETCH(bool, editAtOnce);
+    const quint32 address = SimDrum::patternAddress(0) + 0x5E;
+    m_dev->setMemory(6, address, QByteArray(1, char(0)));
+    open();
+    m_editor->initData();
+    DrumBlock *cell = m_editor->block(5, 14);
+    QVERIFY(!m_editor->isCovered());
+
+    m_dev->unplug();
+    if (editAtOnce) {
+        QElapsedTimer t;
+        t.start();
+        click(cell);
+        // A failure bound, not a speed goal: the write's own wait is 10 s.
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+        QCOMPARE(cell->progress(), 0);
+        QCOMPARE(m_editor->toast()->text(), QStringLiteral("Failed to send data!"));
+        QVERIFY(m_editor->isCovered());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->isCovered(), 8000);
+    QVERIFY(m_editor->mask()->isVisible());
+    QVERIFY(m_editor->reconnectLabel()->isVisible());
+    QCOMPARE(m_editor->reconnectLabel()->text(), QStringLiteral("Wait for the device to reconnect!"));
+    QVERIFY(!m_editor->scrollArea()->isEnabled());
+
+    // Edited elsewhere while away: the editor shows what the device holds.
+    m_dev->setMemory(6, SimDrum::patternAddress(0) + 0x10, QByteArray(1, char(9)));
+    m_dev->plug();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isCovered(), 8000);
+    QVERIFY(!m_editor->mask()->isVisible());
+    QVERIFY(m_editor->scrollArea()->isEnabled());
+    QCOMPARE(m_editor->block(1, 0)->progress(), 9);
+
+    m_dev->clearLog();
+    click(cell);
+    QCOMPARE(m_dev->operations(), QStringList{QStringLiteral("write 6:0000025E [0C]")});
+    QCOMPARE(m_dev->memory(6, address, 1), QByteArray(1, char(12)));
+    QCOMPARE(cell->progress(), 12);
 }
 
 QTEST_MAIN(TstEditDrum)

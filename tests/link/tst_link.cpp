@@ -136,6 +136,9 @@ private slots:
     void deviceRequest();
     void lateReplyIsNotTakenForTheNextOne_data();
     void lateReplyIsNotTakenForTheNextOne();
+    void requestToAGoneDeviceFailsSoon_data();
+    void requestToAGoneDeviceFailsSoon();
+    void slowDeviceStillHasTheWholeTimeOut();
     void drainAfterATimeOutIsBounded();
     void busyWhileAnOperationRuns();
 
@@ -514,7 +517,9 @@ void TestLink::unplugInTheMiddleOfARead()
     QElapsedTimer t;
     t.start();
     QVERIFY(!m_link->flash_read(FLASH_TYPE_PARAM, 0, reinterpret_cast<uint8_t *>(buffer.data()), 3000));
-    QVERIFY(t.elapsed() >= 1990); // about the read block's 2,000 polls
+    // The wait ends once the ports are seen gone, not after the read block's
+    // 2,000 polls (a failure bound, not a speed goal).
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
     QCOMPARE(m_dev->requestCount(), 2);
     QVERIFY(!m_dev->isPlugged());
     QVERIFY(m_boxes->texts().isEmpty());
@@ -828,35 +833,64 @@ void TestLink::deviceRequest()
 void TestLink::lateReplyIsNotTakenForTheNextOne_data()
 {
     QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("lateMs");
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("ok");
-    // The first reply comes 10 ms late, after its wait gave up; the next
+    QTest::addColumn<QStringList>("operations");
+    const QString write = QStringLiteral("write 4:10000100 [07]");
+    const QString store = QStringLiteral("commit 5:F00000FF");
+    const QString commit = QStringLiteral("commit 4:F0000000");
+    const QString read = QStringLiteral("read 4:20000000 len 16");
+    const QString identity = QStringLiteral("identity");
+    // The first reply comes lateMs late, after its wait gave up (the device
+    // answers in order, so it holds back every later reply); the next
     // request's own reply comes 100 ms after it went out.
-    QTest::newRow("late write ack, refused store") << "write" << "refused store" << false;
-    QTest::newRow("late write ack, accepted commit") << "write" << "commit" << true;
-    QTest::newRow("late read reply, another read") << "read" << "read" << true;
+    QTest::newRow("on time, commit") << "none" << 0 << "commit" << true << QStringList{commit};
+    QTest::newRow("write ack 10 ms late, refused store")
+        << "write" << 10 << "refused store" << false << QStringList{write, identity, store};
+    QTest::newRow("write ack 10 ms late, accepted commit")
+        << "write" << 10 << "commit" << true << QStringList{write, identity, commit};
+    QTest::newRow("read reply 10 ms late, another read")
+        << "read" << 10 << "read" << true << QStringList{read, identity, "read 4:10000000 len 16"};
+    QTest::newRow("write ack 600 ms late, refused store")
+        << "write" << 600 << "refused store" << false << QStringList{write, identity, store};
+    QTest::newRow("write ack 600 ms late, accepted commit")
+        << "write" << 600 << "commit" << true << QStringList{write, identity, commit};
+    // The identity reply is not back within its wait: the request is not sent.
+    // (The wait is in polls: on a loaded machine it may outlast the 3 s, and
+    // then the request goes out and gets its own answer.)
+    QTest::newRow("write ack 3 s late, refused store")
+        << "write" << 3000 << "refused store" << false << QStringList{write, identity, store};
+    QTest::newRow("write ack 3 s late, commit") << "write" << 3000 << "commit" << false
+                                                << QStringList{write, identity, commit};
 }
 
 void TestLink::lateReplyIsNotTakenForTheNextOne()
 {
     QFETCH(QString, first);
+    QFETCH(int, lateMs);
     QFETCH(QString, next);
     QFETCH(bool, ok);
+    QFETCH(QStringList, operations);
     openLink();
+    m_dev->clearLog();
     m_dev->setMemory(4, 0x10000000, pattern(16, 3));
 
-    m_dev->addFault(SimFault::late(10));
+    m_dev->addFault(SimFault::late(lateMs));
     if (first == QLatin1String("write")) {
         const quint8 byte = 7;
         QVERIFY(m_link->send_download_data(FLASH_TYPE_PARAM, 0x10000100, &byte, 1));
         uint8_t code = 0xFF;
         QVERIFY(!m_link->get_responds_responds(code, 0));
-    } else {
+    } else if (first == QLatin1String("read")) {
         quint8 buffer[16] = {};
         QVERIFY(!m_link->readNotWait(FLASH_TYPE_PARAM, 0x20000000, buffer, 16));
+    } else {
+        m_dev->clearFaults();
     }
 
-    m_dev->addFault(SimFault::late(100));
+    // Only the request itself is slow, not the identity exchange before it.
+    m_dev->addFault(SimFault::late(100), SimMatch{[](const SimRequest &r) { return !r.isIdentity(); }});
     QByteArray got(16, '\0');
     bool result = false;
     if (next == QLatin1String("refused store"))
@@ -865,12 +899,88 @@ void TestLink::lateReplyIsNotTakenForTheNextOne()
         result = m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
     else
         result = m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, reinterpret_cast<uint8_t *>(got.data()), 16);
-    QCOMPARE(result, ok);
+    if (lateMs >= 3000 && m_dev->operations().size() == 2) {
+        QCOMPARE(m_dev->operations(), operations.mid(0, 2));
+        QVERIFY(!result);
+    } else {
+        // The request went out: its own answer decides, never the late one.
+        if (lateMs >= 3000)
+            ok = next == QLatin1String("commit");
+        QCOMPARE(result, ok);
+        QCOMPARE(m_dev->operations(), operations);
+    }
     if (next == QLatin1String("read"))
         QCOMPARE(got, pattern(16, 3));
-    QCOMPARE(m_dev->requestCount(), 2);
     QVERIFY(m_boxes->texts().isEmpty());
     QVERIFY(debugLines().isEmpty());
+
+    // Once the device has caught up, the link is in step again.
+    QVERIFY(m_dev->waitDelivered(10000));
+    m_dev->clearFaults();
+    m_dev->addFault(SimFault::nak(), SimMatch::commits());
+    QVERIFY(!m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000));
+    QVERIFY(m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000));
+}
+
+void TestLink::requestToAGoneDeviceFailsSoon_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("afterTimeOut");
+    QTest::newRow("write") << "write" << false;
+    QTest::newRow("commit") << "commit" << false;
+    QTest::newRow("read") << "read" << false;
+    QTest::newRow("erase") << "erase" << false;
+    QTest::newRow("write after a time-out") << "write" << true;
+}
+
+void TestLink::requestToAGoneDeviceFailsSoon()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, afterTimeOut);
+    openLink();
+    if (afterTimeOut) {
+        uint8_t code = 0xFF;
+        QVERIFY(!m_link->get_responds_responds(code, 0));
+    }
+    m_dev->unplug();
+    const quint8 byte = 1;
+    quint8 buffer[16] = {};
+    auto call = [&] {
+        if (request == QLatin1String("write"))
+            return m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1);
+        if (request == QLatin1String("commit"))
+            return m_link->flash_save_0(FLASH_TYPE_PARAM, 0xF0000000);
+        if (request == QLatin1String("read"))
+            return m_link->flash_read(FLASH_TYPE_PARAM, 0x10000000, buffer, 16);
+        return m_link->flash_erase(FLASH_TYPE_GAME, 0);
+    };
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!call());
+    // A failure bound, not a speed goal: the time-outs run from 2 s to 30 s.
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+    // Later requests fail at once, without waiting again.
+    t.restart();
+    QVERIFY(!call());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+    QVERIFY(m_boxes->texts().isEmpty());
+
+    // Plugged back and reopened, the link works again.
+    m_dev->plug();
+    QVERIFY(m_link->open(m_dev->portPair(), true));
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QCOMPARE(m_dev->memory(4, 0x10000000, 1), QByteArray(1, char(byte)));
+}
+
+void TestLink::slowDeviceStillHasTheWholeTimeOut()
+{
+    openLink();
+    // Longer than the port check's period many times over; the ports stay.
+    m_dev->addFault(SimFault::late(1500), SimMatch::writes());
+    const quint8 byte = 5;
+    QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QCOMPARE(m_dev->memory(4, 0x10000000, 1), QByteArray(1, char(byte)));
+    QCOMPARE(m_dev->operations(), QStringList{"write 4:10000000 [05]"});
 }
 
 void TestLink::drainAfterATimeOutIsBounded()

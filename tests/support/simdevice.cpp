@@ -297,6 +297,10 @@ void SimDevice::deliver(const QList<Delivery> &list, int requestBytes)
             at = std::max(at, m_wireFree) + std::chrono::nanoseconds(qint64(d.message.size() * 1e9 / m_bytesPerSecond));
             m_wireFree = at;
         }
+        // The device answers one request at a time: nothing overtakes a
+        // message queued before it, a late reply holds back what follows.
+        if (!m_queue.empty())
+            at = std::max(at, std::prev(m_queue.end())->first);
         // Synchronous mode delivers in place, unless a delay or an earlier
         // queued message makes this one wait for the thread.
         if (!threaded && at <= clock::now() && m_queue.empty() && !m_delivering) {

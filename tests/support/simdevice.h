@@ -44,7 +44,9 @@
 // the program's input callback either inside that send (synchronous, the
 // default: deterministic) or from the device's own delivery thread after a
 // latency and wire time (setThreaded). Late and split replies always use the
-// delivery thread. All members are thread-safe.
+// delivery thread. Messages leave in the order they were made: a late reply
+// holds back every later one, as a device busy with a request does. All
+// members are thread-safe.
 
 #include "simprofile.h"
 #include "virtualmidiservice.h"
