@@ -6,6 +6,7 @@
 #include "library/amxmodule.h"
 #include "library/irmodule.h"
 #include "library/singleton.h"
+#include "views/common/chain/chainbytes.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
@@ -299,26 +300,26 @@ bool MultiModuleView::writeEdit(int offset, int length)
 
 void MultiModuleView::onEffPermute(const QList<uint8_t> &list)
 {
+    // A short list keeps the rest of the old order; the whole order is written.
     const int n = int(qMin<qsizetype>(list.size(), m_profile.moduleCount));
-    for (int j = 0; j < n; ++j)
-        m_editPreset[m_profile.orderOffset + j] = char(list.at(j));
-    writeEdit(m_profile.orderOffset, m_profile.moduleCount);
+    ChainBytes::put(m_editPreset, m_profile.orderOffset, list.first(n),
+                    [this](int at, int count) { writeEdit(at, count); }, m_profile.moduleCount);
 }
 
 void MultiModuleView::onEffOnOff(uint8_t module, uint8_t on)
 {
     if (module >= m_profile.moduleCount)
         return;
-    m_editPreset[m_profile.onOffOffset + module] = char(on);
-    writeEdit(m_profile.onOffOffset + module, 1);
+    ChainBytes::put(m_editPreset, m_profile.onOffOffset + module, on,
+                    [this](int at, int count) { writeEdit(at, count); });
 }
 
 void MultiModuleView::onEffChildChange(uint8_t module, uint8_t type)
 {
     if (module >= m_profile.moduleCount)
         return;
-    m_editPreset[m_profile.typeOffset + module] = char(type);
-    writeEdit(m_profile.typeOffset + module, 1);
+    ChainBytes::put(m_editPreset, m_profile.typeOffset + module, type,
+                    [this](int at, int count) { writeEdit(at, count); });
     // The device loads the new type's values; show those, not the old knobs.
     KLEM::Sleep(kTypeChangeWaitMs);
     PresetChange();
