@@ -159,8 +159,7 @@ void KnobPanelView::timerEvent(QTimerEvent *event)
     if (!m_connected || !m_usbConnect)
         return;
     KnobPanelStatus status;
-    if (!m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, reinterpret_cast<uint8_t *>(&status),
-                                  sizeof status))
+    if (!readRecord(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, status))
         return;
     m_globData = status;
     // A bypass the player set in the pause is not undone before it is sent.
@@ -188,10 +187,7 @@ void KnobPanelView::loadData()
 {
     m_sendEnable = false;
     if (m_usbConnect) {
-        KnobPanelStatus status;
-        if (m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, reinterpret_cast<uint8_t *>(&status),
-                                     sizeof status))
-            m_globData = status;
+        (void)readRecord(FLASH_TYPE_PARAM, PARAM_ADDR_GLOBAL, m_globData);
         readTable(m_presetTable);
     }
     // A status naming no preset of the table keeps the index as it was.
@@ -215,9 +211,7 @@ void KnobPanelView::PresetChange()
         m_comboPreset->setCurrentIndex(m_presetIndex);
 
     KnobPreset edit;
-    if (m_usbConnect
-        && m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_EDIT, reinterpret_cast<uint8_t *>(&edit),
-                                    sizeof edit)) {
+    if (readRecord(FLASH_TYPE_PARAM, PARAM_ADDR_EDIT, edit)) {
         m_editPreset = edit;
         if (validIndex(m_presetIndex))
             m_presetTable.presets[m_presetIndex] = edit;
@@ -441,13 +435,7 @@ void KnobPanelView::onSwapPreset()
 
 bool KnobPanelView::readTable(PresetTable &table)
 {
-    PresetTable fresh;
-    if (!m_usbConnect
-        || !m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<uint8_t *>(&fresh),
-                                     sizeof fresh))
-        return false;
-    table = fresh;
-    return true;
+    return readRecord(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, table);
 }
 
 void KnobPanelView::onSaveIndex(int n)

@@ -7,6 +7,7 @@
 #include "core/le16.h"
 #include "library/amxmodule.h"
 #include "library/irmodule.h"
+#include "views/common/chain/chainbytes.h"
 #include "views/common/chain/paramadjust.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
@@ -471,25 +472,21 @@ void EffectChainView::onEffPermute(QList<uint8_t> list)
     // Anything but one entry per block would leave the order half old, half new.
     if (list.size() != m_profile.blockCount)
         return;
-    for (int p = 0; p < list.size(); ++p)
-        m_editPreset[m_layout.order + p] = char(list.at(p));
-    sendEdit(m_layout.order, m_profile.blockCount);
+    ChainBytes::put(m_editPreset, m_layout.order, list, [this](int at, int n) { sendEdit(at, n); });
 }
 
 void EffectChainView::onEffOnOff(uint8_t block, uint8_t on)
 {
     if (block >= m_profile.blockCount)
         return;
-    m_editPreset[m_layout.onOff + block] = char(on);
-    sendEdit(m_layout.onOff + block, 1);
+    ChainBytes::put(m_editPreset, m_layout.onOff + block, on, [this](int at, int n) { sendEdit(at, n); });
 }
 
 void EffectChainView::onEffChildChange(uint8_t block, uint8_t type)
 {
     if (block >= m_profile.blockCount)
         return;
-    m_editPreset[m_layout.type + block] = char(type);
-    sendEdit(m_layout.type + block, 1);
+    ChainBytes::put(m_editPreset, m_layout.type + block, type, [this](int at, int n) { sendEdit(at, n); });
     // In the pause the write waits for its end, and so does the refresh.
     if (editInPause())
         return;

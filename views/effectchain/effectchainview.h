@@ -7,6 +7,7 @@
 // its form (widgets found by object name) and then calls start().
 
 #include "views/common/window/baseproductview.h"
+#include "views/common/window/fieldrow.h"
 #include "views/effectchain/effectchainprofile.h"
 
 #include <QByteArray>
@@ -143,6 +144,7 @@ private:
 
     const EffectChainProfile &m_profile;
     ChainLayout m_layout;
+    QList<FieldRow> m_fieldRows; // the profile's fields, in its order
     QByteArray m_importBuffer;
 
     // The edit copy, status copy, loopback and chooser as the last refresh

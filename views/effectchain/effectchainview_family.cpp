@@ -28,9 +28,17 @@ void EffectChainView::initFamilyParts()
     }
     for (int i = 0; i < m_profile.fieldCount; ++i) {
         const ProfileField &f = m_profile.fields[i];
+        QObject *control = f.control == FieldControl::Knob    ? formWidget<KnobComp>(f.widget)
+                           : f.control == FieldControl::Combo ? static_cast<QObject *>(formWidget<QComboBox>(f.widget))
+                                                              : formWidget<QSpinBox>(f.widget);
+        const bool status = f.home == FieldHome::Status;
+        // Combo and spin boxes report what they show; the send gate drops that write.
+        m_fieldRows.append(FieldRow(control, status ? &m_globData : &m_editPreset, FLASH_TYPE_PARAM,
+                                    status ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT, f.offset, f.size, f.size == 2,
+                                    FieldRow::Show::SignalsOpen));
         if (f.control != FieldControl::Knob)
             continue;
-        if (auto *knob = formWidget<KnobComp>(f.widget)) {
+        if (auto *knob = qobject_cast<KnobComp *>(control)) {
             knob->initKnob(QString::fromUtf8(f.caption), 0, 100, 1);
             knob->m_offset = 0;
         }
@@ -47,60 +55,26 @@ void EffectChainView::connectFamilyParts()
     }
     if (auto *b = formWidget<QPushButton>(m_profile.help.button))
         connect(b, &QPushButton::clicked, this, &EffectChainView::onHelp);
-    for (int i = 0; i < m_profile.fieldCount; ++i) {
-        const ProfileField &f = m_profile.fields[i];
-        auto store = [this, i](int value) { onFieldChange(i, value); };
-        if (f.control == FieldControl::Knob) {
-            if (auto *knob = formWidget<KnobComp>(f.widget))
-                connect(knob, &BaseKnob::change, this, store);
-        } else if (f.control == FieldControl::Combo) {
-            if (auto *combo = formWidget<QComboBox>(f.widget))
-                connect(combo, &QComboBox::currentIndexChanged, this, store);
-        } else if (auto *spin = formWidget<QSpinBox>(f.widget)) {
-            connect(spin, &QSpinBox::valueChanged, this, store);
-        }
-    }
+    for (int i = 0; i < m_fieldRows.size(); ++i)
+        m_fieldRows.at(i).connectEdits(this, [this, i](int value) { onFieldChange(i, value); });
     if (m_profile.hasBlockGroup())
         connect(m_paramAdjust, &ParamAdjust::selectChange, this, &EffectChainView::onSelectChange);
 }
 
 void EffectChainView::showFields()
 {
-    for (int i = 0; i < m_profile.fieldCount; ++i) {
-        const ProfileField &f = m_profile.fields[i];
-        const QByteArray &home = f.home == FieldHome::Status ? m_globData : m_editPreset;
-        if (f.offset + f.size > home.size())
-            continue;
-        const int value = f.size == 2 ? int(LE::signedWord(home, f.offset)) : int(uint8_t(home.at(f.offset)));
-        // Combo boxes and spin boxes report what they show (the send gate drops
-        // the write); a value beyond a combo's items leaves it without one.
-        if (f.control == FieldControl::Knob) {
-            if (auto *knob = formWidget<KnobComp>(f.widget))
-                knob->setKnobValue(value);
-        } else if (f.control == FieldControl::Combo) {
-            if (auto *combo = formWidget<QComboBox>(f.widget))
-                combo->setCurrentIndex(value);
-        } else if (auto *spin = formWidget<QSpinBox>(f.widget)) {
-            spin->setValue(value);
-        }
-    }
+    // A value beyond a combo's items leaves it without one.
+    for (const FieldRow &row : std::as_const(m_fieldRows))
+        row.show();
 }
 
 void EffectChainView::onFieldChange(int field, int value)
 {
-    if (field < 0 || field >= m_profile.fieldCount)
+    if (field < 0 || field >= m_fieldRows.size())
         return;
-    const ProfileField &f = m_profile.fields[field];
-    const bool status = f.home == FieldHome::Status;
-    QByteArray &home = status ? m_globData : m_editPreset;
-    if (f.offset + f.size > home.size())
-        return;
-    if (f.size == 2)
-        LE::putWord(home, f.offset, value);
-    else
-        home[f.offset] = char(value & 0xFF);
-    const uint32_t base = status ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT;
-    SendData(FLASH_TYPE_PARAM, base + uint32_t(f.offset), home.constData() + f.offset, f.size);
+    const FieldRow &row = m_fieldRows.at(field);
+    if (row.store(value))
+        row.write(*this);
 }
 
 void EffectChainView::onSelectChange(int block)

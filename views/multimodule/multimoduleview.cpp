@@ -6,6 +6,7 @@
 #include "library/amxmodule.h"
 #include "library/irmodule.h"
 #include "library/singleton.h"
+#include "views/common/chain/chainbytes.h"
 #include "views/common/controls/knobcomp.h"
 #include "views/common/controls/switchbutton.h"
 #include "views/common/eq/eqpic.h"
@@ -93,14 +94,20 @@ void MultiModuleView::init_view()
                  formWidget<QWidget>("cab_file_list"), this, true, IR_LENGTH);
 
     // Each refresh shows every field: a tree search per field and refresh adds up.
-    for (int i = 0; i < m_profile.fieldCount; ++i)
-        m_fieldControls.append(findChild<QObject *>(QString::fromLatin1(m_profile.fields[i].control)));
+    for (int i = 0; i < m_profile.fieldCount; ++i) {
+        const Field &f = m_profile.fields[i];
+        const bool global = f.region == Region::Global;
+        m_fieldRows.append(FieldRow(findChild<QObject *>(QString::fromLatin1(f.control)),
+                                    global ? &m_globData : &m_editPreset, FLASH_TYPE_PARAM,
+                                    global ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT, f.offset, f.width, f.isSigned,
+                                    FieldRow::Show::SignalsBlocked));
+    }
 
     // The ranges are set with the knobs' signals open: the preset BPM knob moves
     // from the form's 0 to 40 and reports the preset's BPM once the window runs.
     for (int i = 0; i < m_profile.fieldCount; ++i) {
         const Field &f = m_profile.fields[i];
-        auto *knob = qobject_cast<KnobComp *>(m_fieldControls.at(i));
+        auto *knob = qobject_cast<KnobComp *>(m_fieldRows.at(i).control());
         if (!knob || !f.caption)
             continue;
         knob->m_caption = QString::fromUtf8(f.caption);
@@ -137,15 +144,7 @@ void MultiModuleView::init_event_slot()
 {
     for (int i = 0; i < m_profile.fieldCount; ++i) {
         const Field *f = &m_profile.fields[i];
-        QObject *control = m_fieldControls.at(i);
-        if (auto *knob = qobject_cast<KnobComp *>(control))
-            connect(knob, &BaseKnob::change, this, [this, f](int v) { onFieldChange(*f, v); });
-        else if (auto *spin = qobject_cast<QSpinBox *>(control))
-            connect(spin, &QSpinBox::valueChanged, this, [this, f](int v) { onFieldChange(*f, v); });
-        else if (auto *combo = qobject_cast<QComboBox *>(control))
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, f](int v) { onFieldChange(*f, v); });
-        else if (auto *sw = qobject_cast<SwitchButton *>(control))
-            connect(sw, &SwitchButton::toggled, this, [this, f](bool on) { onFieldChange(*f, on ? 1 : 0); });
+        m_fieldRows.at(i).connectEdits(this, [this, f](int v) { onFieldChange(*f, v); });
     }
 
     connect(m_paramAdjust, &ParamAdj::effPermute, this, &MultiModuleView::onEffPermute);
@@ -226,73 +225,22 @@ void MultiModuleView::updateView()
         const QSignalBlocker blocker(m_presetBox);
         m_presetBox->setCurrentIndex(m_presetIndex < m_profile.presetCount ? m_presetIndex : -1);
     }
-    for (int i = 0; i < m_profile.fieldCount; ++i)
-        showField(m_profile.fields[i]);
+    for (const FieldRow &row : std::as_const(m_fieldRows))
+        row.show();
     showEqSwitch();
 }
 
 // ---------------------------------------------------------------- settings outside the chain
 
-uint8_t *MultiModuleView::fieldData(const Field &field)
+const FieldRow &MultiModuleView::fieldRow(const Field &field) const
 {
-    QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
-    return reinterpret_cast<uint8_t *>(block.data()) + field.offset;
-}
-
-int MultiModuleView::fieldValue(const Field &field) const
-{
-    const QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
-    if (field.width == 2) {
-        const uint16_t raw = LE::word(block, field.offset);
-        return field.isSigned ? int(int16_t(raw)) : int(raw);
-    }
-    const uint8_t raw = uint8_t(block.at(field.offset));
-    return field.isSigned ? int(int8_t(raw)) : int(raw);
-}
-
-void MultiModuleView::storeField(const Field &field, int value)
-{
-    QByteArray &block = field.region == Region::Global ? m_globData : m_editPreset;
-    if (field.width == 2)
-        LE::putWord(block, field.offset, value);
-    else
-        block[field.offset] = char(value & 0xFF);
-}
-
-bool MultiModuleView::writeField(const Field &field)
-{
-    const uint32_t base = field.region == Region::Global ? PARAM_ADDR_GLOBAL : PARAM_ADDR_EDIT;
-    return SendData(FLASH_TYPE_PARAM, base + uint32_t(field.offset), reinterpret_cast<const char *>(fieldData(field)),
-                    field.width);
-}
-
-QObject *MultiModuleView::fieldControl(const Field &field) const
-{
-    return m_fieldControls.value(&field - m_profile.fields, nullptr);
-}
-
-void MultiModuleView::showField(const Field &field)
-{
-    QObject *control = fieldControl(field);
-    const int v = fieldValue(field);
-    if (auto *knob = qobject_cast<KnobComp *>(control)) {
-        knob->setKnobValue(v);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-        const QSignalBlocker blocker(spin);
-        spin->setValue(v);
-    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(v < combo->count() ? v : -1);
-    } else if (auto *sw = qobject_cast<SwitchButton *>(control)) {
-        sw->setToggle(v != 0);
-        sw->update();
-    }
+    return m_fieldRows.at(&field - m_profile.fields);
 }
 
 bool MultiModuleView::bpmSyncOn() const
 {
     const Field *sync = m_profile.fieldOf(Role::BpmSync);
-    return sync && fieldValue(*sync) != 0;
+    return sync && fieldRow(*sync).value() != 0;
 }
 
 void MultiModuleView::setControlValue(const Field *field, int value)
@@ -300,7 +248,7 @@ void MultiModuleView::setControlValue(const Field *field, int value)
     if (!field)
         return;
     // Signals open on purpose: the control's own handler writes the tied value.
-    QObject *control = fieldControl(*field);
+    QObject *control = fieldRow(*field).control();
     if (auto *slider = qobject_cast<QAbstractSlider *>(control))
         slider->setValue(value);
     else if (auto *spin = qobject_cast<QSpinBox *>(control))
@@ -313,28 +261,28 @@ void MultiModuleView::onFieldChange(const Field &field, int value)
     // writing it would zero the device's tempo.
     if (field.role == Role::PresetBpm && (value < MultiModule::BpmMin || value > MultiModule::BpmMax))
         return;
-    storeField(field, value);
-    writeField(field);
+    fieldRow(field).store(value);
+    fieldRow(field).write(*this);
 
     const Field *drum = m_profile.fieldOf(Role::DrumBpm);
     const Field *preset = m_profile.fieldOf(Role::PresetBpm);
     switch (field.role) {
     case Role::DrumBpm:
         if (bpmSyncOn() && preset) {
-            storeField(*preset, value);
+            fieldRow(*preset).store(value);
             setControlValue(preset, value);
         }
         break;
     case Role::PresetBpm:
         if (bpmSyncOn() && drum) {
-            storeField(*drum, value);
+            fieldRow(*drum).store(value);
             setControlValue(drum, value);
         }
         break;
     case Role::BpmSync:
         if (value != 0 && drum && preset) {
-            const int bpm = fieldValue(*preset);
-            storeField(*drum, bpm);
+            const int bpm = fieldRow(*preset).value();
+            fieldRow(*drum).store(bpm);
             setControlValue(drum, bpm);
         }
         break;
@@ -352,26 +300,26 @@ bool MultiModuleView::writeEdit(int offset, int length)
 
 void MultiModuleView::onEffPermute(const QList<uint8_t> &list)
 {
+    // A short list keeps the rest of the old order; the whole order is written.
     const int n = int(qMin<qsizetype>(list.size(), m_profile.moduleCount));
-    for (int j = 0; j < n; ++j)
-        m_editPreset[m_profile.orderOffset + j] = char(list.at(j));
-    writeEdit(m_profile.orderOffset, m_profile.moduleCount);
+    ChainBytes::put(m_editPreset, m_profile.orderOffset, list.first(n),
+                    [this](int at, int count) { writeEdit(at, count); }, m_profile.moduleCount);
 }
 
 void MultiModuleView::onEffOnOff(uint8_t module, uint8_t on)
 {
     if (module >= m_profile.moduleCount)
         return;
-    m_editPreset[m_profile.onOffOffset + module] = char(on);
-    writeEdit(m_profile.onOffOffset + module, 1);
+    ChainBytes::put(m_editPreset, m_profile.onOffOffset + module, on,
+                    [this](int at, int count) { writeEdit(at, count); });
 }
 
 void MultiModuleView::onEffChildChange(uint8_t module, uint8_t type)
 {
     if (module >= m_profile.moduleCount)
         return;
-    m_editPreset[m_profile.typeOffset + module] = char(type);
-    writeEdit(m_profile.typeOffset + module, 1);
+    ChainBytes::put(m_editPreset, m_profile.typeOffset + module, type,
+                    [this](int at, int count) { writeEdit(at, count); });
     // The device loads the new type's values; show those, not the old knobs.
     KLEM::Sleep(kTypeChangeWaitMs);
     PresetChange();

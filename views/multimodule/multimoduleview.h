@@ -7,6 +7,7 @@
 
 #include "views/common/chain/paramadj.h"
 #include "views/common/window/baseproductview.h"
+#include "views/common/window/fieldrow.h"
 #include "views/multimodule/multimoduleprofile.h"
 
 #include <QByteArray>
@@ -80,12 +81,7 @@ private:
     std::function<void(int)> syncDefaultFun(int module, const ModuleCatalogue::SpeedScale *scale);
 
     // Settings outside the chain.
-    QObject *fieldControl(const MultiModule::Field &field) const;
-    uint8_t *fieldData(const MultiModule::Field &field);
-    int fieldValue(const MultiModule::Field &field) const;
-    void storeField(const MultiModule::Field &field, int value);
-    bool writeField(const MultiModule::Field &field);
-    void showField(const MultiModule::Field &field);
+    const FieldRow &fieldRow(const MultiModule::Field &field) const;
     void onFieldChange(const MultiModule::Field &field, int value);
     bool bpmSyncOn() const;
     void setControlValue(const MultiModule::Field *field, int value);
@@ -142,7 +138,7 @@ private:
     void renameType(int module, int slot, const QString &name);
 
     const MultiModule::Profile &m_profile;
-    QList<QObject *> m_fieldControls; // by field index, looked up once
+    QList<FieldRow> m_fieldRows; // by field index, controls looked up once
     QComboBox *m_presetBox = nullptr;
     SwitchButton *m_eqSwitch = nullptr;
     QSpinBox *m_eqLcHz = nullptr;

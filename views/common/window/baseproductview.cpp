@@ -65,6 +65,12 @@ bool BaseProductView::SendData(EFlashType type, unsigned int address, const char
     return ok;
 }
 
+bool BaseProductView::readBytes(EFlashType type, uint32_t address, void *data, int length)
+{
+    return m_usbConnect && length >= 0
+        && m_usbConnect->flash_read(type, address, static_cast<uint8_t *>(data), static_cast<uint32_t>(length));
+}
+
 QSet<int> &BaseProductView::pressedKeys()
 {
     static QSet<int> keys;

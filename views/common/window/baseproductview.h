@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 
 class CUSBConnect;
 class MaskWidget;
@@ -60,6 +61,20 @@ public:
     private:
         BaseProductView &m_view;
     };
+
+    // Reads a record laid out like device memory; the record changes only when
+    // the whole read succeeded. Reads are not gated: a refresh runs with sending off.
+    template<class T>
+    bool readRecord(EFlashType type, uint32_t address, T &record)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "records mirror device memory byte for byte");
+        T fresh;
+        if (!readBytes(type, address, &fresh, sizeof fresh))
+            return false;
+        record = fresh;
+        return true;
+    }
+    bool readBytes(EFlashType type, uint32_t address, void *data, int length);
 
     // G+A+M+E held together reveals m_btnImportGame (windows that install
     // themselves as their own event filter).
