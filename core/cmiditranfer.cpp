@@ -313,14 +313,49 @@ unsigned CMIDITranfer::write_sysex(const uint8_t *bytes, unsigned length)
     return length;
 }
 
+namespace {
+// Takes one SysEx message apart byte by byte: skips to its start, unpacks
+// 7-bit groups in packed mode, and says when the end byte comes (leftover
+// bits are then the zero fill of the last group).
+struct SysexUnpacker
+{
+    bool packed;
+    bool inMessage = false;
+    uint32_t acc = 0;
+    unsigned bits = 0;
+
+    // True at the message's end; a byte past maxLength is dropped.
+    bool take(uint8_t b, uint8_t *out, unsigned &stored, unsigned maxLength)
+    {
+        if (!inMessage) {
+            inMessage = (b == SYSEX_START);
+            return false;
+        }
+        if (b == SYSEX_END)
+            return true;
+        if (packed) {
+            acc |= uint32_t(b & 0x7F) << bits;
+            bits += 7;
+            if (bits >= 8) {
+                if (stored < maxLength)
+                    out[stored++] = uint8_t(acc & 0xFF);
+                acc >>= 8;
+                bits -= 8;
+            }
+        } else if (stored < maxLength) {
+            out[stored++] = b;
+        }
+        return false;
+    }
+};
+} // namespace
+
 unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
 {
     m_idle = false;
-    bool inMessage = false;
+    SysexUnpacker unpack{m_packed};
     bool ended = false;
     unsigned stored = 0;
-    uint32_t acc = 0;
-    unsigned bits = 0;
     // Bytes are taken from the ring in chunks; whatever is taken past the
     // end of the reply would be dropped with the ring anyway.
     uint8_t chunk[512];
@@ -329,28 +364,7 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
         uint32_t n;
         while (!ended && (n = m_ring.Read(chunk, sizeof chunk)) != 0) {
             for (uint32_t i = 0; i < n; ++i) {
-                const uint8_t b = chunk[i];
-                if (!inMessage) {
-                    inMessage = (b == SYSEX_START);
-                    continue;
-                }
-                if (b == SYSEX_END) {
-                    ended = true; // leftover bits are the zero fill of the last group
-                    break;
-                }
-                if (m_packed) {
-                    acc |= uint32_t(b & 0x7F) << bits;
-                    bits += 7;
-                    if (bits >= 8) {
-                        if (stored < maxLength)
-                            out[stored++] = uint8_t(acc & 0xFF);
-                        acc >>= 8;
-                        bits -= 8;
-                    }
-                } else if (stored < maxLength) {
-                    out[stored++] = b;
-                }
-                if (stored >= maxLength) {
+                if (unpack.take(chunk[i], out, stored, maxLength) || stored >= maxLength) {
                     ended = true;
                     break;
                 }
@@ -372,37 +386,15 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
 unsigned CMIDITranfer::readMessage(uint8_t *out, unsigned maxLength, unsigned &polls)
 {
     m_idle = false;
-    bool inMessage = false;
+    SysexUnpacker unpack{m_packed};
     bool ended = false;
     unsigned stored = 0;
-    uint32_t acc = 0;
-    unsigned bits = 0;
     auto lastCheck = std::chrono::steady_clock::now();
     for (;;) {
         // Byte by byte: whatever follows the message's end stays in the ring.
         uint8_t b;
-        while (!ended && m_ring.Read(b)) {
-            if (!inMessage) {
-                inMessage = (b == SYSEX_START);
-                continue;
-            }
-            if (b == SYSEX_END) {
-                ended = true;
-                break;
-            }
-            if (m_packed) {
-                acc |= uint32_t(b & 0x7F) << bits;
-                bits += 7;
-                if (bits >= 8) {
-                    if (stored < maxLength)
-                        out[stored++] = uint8_t(acc & 0xFF);
-                    acc >>= 8;
-                    bits -= 8;
-                }
-            } else if (stored < maxLength) {
-                out[stored++] = b;
-            }
-        }
+        while (!ended && m_ring.Read(b))
+            ended = unpack.take(b, out, stored, maxLength);
         if (ended || polls == 0 || m_portsGone)
             break;
         --polls;
