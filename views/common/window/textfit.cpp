@@ -98,7 +98,13 @@ QSize textSize(const QWidget *widget, const QString &text, const QFont &font, co
         return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
     }
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (room.wrap ? Qt::TextWordWrap : 0);
-    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(room.width, 1), 1 << 20), flags, text).size();
+    const QFontMetrics metrics(font);
+    QSize size = metrics.boundingRect(QRect(0, 0, std::max(room.width, 1), 1 << 20), flags, text).size();
+    // The layout counts advances; a glyph at either end may reach past its
+    // advance ("x", "f") and would lose its edge to the label's clip.
+    if (!room.wrap && !text.isEmpty())
+        size.rwidth() += std::max(0, -metrics.leftBearing(text.front())) + std::max(0, -metrics.rightBearing(text.back()));
+    return size;
 }
 
 bool fitsRoom(const QSize &size, const TextRoom &room)
