@@ -39,6 +39,7 @@ public:
     static constexpr uint32_t FLASH_READ_BLOCK = 1024 - FLASH_PACKET_OVERHEAD; // 1,009 data bytes per read
     static constexpr uint32_t FLASH_ERASE_SECTOR = 4096;
     static constexpr uint32_t MAX_SAVE_MIDI_DATA = 985;
+    static constexpr uint32_t WRITE_PACKET_DATA = 1024; // data bytes in one write packet
     // Time-outs, in 1 ms polls of the receive ring.
     static constexpr unsigned OPEN_QUERY_TIMEOUT = 1000;
     static constexpr unsigned CHECK_CONNECT_TIMEOUT = 50;
@@ -168,7 +169,7 @@ public:
     // From the last successful open; kept across close.
     QString m_deviceName;
     int m_version = 0;
-    const uint32_t m_packetSize = 1024;
+    const uint32_t m_packetSize = WRITE_PACKET_DATA;
 
 private:
     class BusyScope;

@@ -11,8 +11,6 @@
 
 namespace ViewJobs {
 
-constexpr int kPacketBytes = 1024; // data bytes the link sends in one write packet
-
 namespace {
 
 // Bytes that reached the table while a put-back is pending belong to a later
@@ -77,7 +75,7 @@ bool readTable(BaseProductView &view, unsigned int address, int length, QByteArr
 bool writeTable(BaseProductView &view, unsigned int address, const QByteArray &bytes, QByteArray before)
 {
     // One packet is carried out whole or not at all: nothing to put back.
-    const bool several = bytes.size() > kPacketBytes;
+    const bool several = bytes.size() > int(CUSBConnect::WRITE_PACKET_DATA);
     if (several && before.isEmpty() && !readTable(view, address, int(bytes.size()), before)) {
         if (view.m_toast)
             view.m_toast->showMessage(ALERT_ERR, QStringLiteral("Failed to send data!"));
