@@ -353,7 +353,7 @@ struct SysexUnpacker
 unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
 {
     m_idle = false;
-    SysexUnpacker unpack{m_packed};
+    SysexUnpacker unpack{m_packed != 0};
     bool ended = false;
     unsigned stored = 0;
     // Bytes are taken from the ring in chunks; whatever is taken past the
@@ -386,7 +386,7 @@ unsigned CMIDITranfer::read(uint8_t *out, unsigned maxLength, unsigned polls)
 unsigned CMIDITranfer::readMessage(uint8_t *out, unsigned maxLength, unsigned &polls)
 {
     m_idle = false;
-    SysexUnpacker unpack{m_packed};
+    SysexUnpacker unpack{m_packed != 0};
     bool ended = false;
     unsigned stored = 0;
     auto lastCheck = std::chrono::steady_clock::now();
