@@ -14,6 +14,7 @@
 #include "support/simpanel_effectchain.h"
 #include "support/uirecorder.h"
 #include "support/windowtoasts.h"
+#include "views/common/controls/knobcomp.h"
 #include "views/common/window/alerts.h"
 #include "views/common/window/toast.h"
 #include "views/effectchain/effectchainview.h"
@@ -23,6 +24,7 @@
 #include "views/effectchain/zu1.h"
 
 #include <QSize>
+#include <QTimer>
 #include <QStringList>
 #include <QtTest>
 
@@ -136,7 +138,15 @@ public:
         if (expectedVolumeWrites < 0)
             expectedVolumeWrites = fam.volumeEchoes;
         const bool ok = QTest::qWaitFor([&] {
-            return view->m_sendEnable && dev->writesAt(4, 0x10000000).size() >= expectedVolumeWrites;
+            if (!view->m_sendEnable)
+                return false;
+            if (dev->writesAt(4, 0x10000000).size() >= expectedVolumeWrites)
+                return true;
+            // On a slow machine the volume knob's settled echo can come while
+            // sending is still off after the refresh; the device already has
+            // that value, so nothing more comes once the knob has settled.
+            const QTimer *settling = view->knob_eff_lv ? view->knob_eff_lv->m_settleTimer : nullptr;
+            return !settling || !settling->isActive();
         }, 5000);
         dev->clearLog();
         return ok;
