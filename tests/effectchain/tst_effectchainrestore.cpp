@@ -12,17 +12,7 @@
 
 namespace {
 
-// The other two families' numbers, from the devices' description.
-const ChainFamily kRa40Row = {"RA40", 4, "NOKBAR_20", 80, 92, 4, false, false, QSize(986, 674), "P80",
-                              "nkx(*.nkx)", "nkx(*.nkx);;cpreset(*.cpreset)", "ankx(*.ankx)",
-                              "ankx(*.ankx);;apreset(*.apreset)",
-                              "Are you sure you want to Restore all factory Amp and IR?"};
-const ChainFamily kVornProRow = {"VornPro", 8, "WSNPRO_12", 120, 142, 56, false, true, QSize(1015, 676), "40C",
-                                 "wsn(*.wsn)", "wsn(*.wsn);;cpreset(*.cpreset)", "awsn(*.awsn)",
-                                 "awsn(*.awsn);;apreset(*.apreset)",
-                                 "Are you sure you want to Restore all factory Amp and IR?"};
-
-const ChainFamily *const kAll[] = {&kFamilies[0], &kFamilies[1], &kRa40Row, &kVornProRow};
+const ChainFamily *const kAll[] = {&kFamilies[0], &kFamilies[1], &kFamilies[2], &kFamilies[3]};
 
 const ChainFamily &familyNamed(const QString &tag)
 {

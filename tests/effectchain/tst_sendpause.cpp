@@ -23,14 +23,8 @@ namespace {
 // of a record start at `params`, six 16-bit values per block.
 const ChainFamily kZu1 = kFamilies[0];
 const ChainFamily kVornMini = kFamilies[1];
-const ChainFamily kRa40 = {"RA40", 4, "NOKBAR_20", 80, 92, 4, false, false, QSize(986, 674), "P80",
-                           "nkx(*.nkx)", "nkx(*.nkx);;cpreset(*.cpreset)", "ankx(*.ankx)",
-                           "ankx(*.ankx);;apreset(*.apreset)",
-                           "Are you sure you want to Restore all factory Amp and IR?"};
-const ChainFamily kVornPro = {"VornPro", 8, "WSNPRO_12", 120, 142, 56, false, true, QSize(1015, 676), "40C",
-                              "wsn(*.wsn)", "wsn(*.wsn);;cpreset(*.cpreset)", "awsn(*.awsn)",
-                              "awsn(*.awsn);;apreset(*.apreset)",
-                              "Are you sure you want to Restore all factory Amp and IR?"};
+const ChainFamily kRa40 = kFamilies[2];
+const ChainFamily kVornPro = kFamilies[3];
 
 struct Family
 {
