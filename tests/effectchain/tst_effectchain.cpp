@@ -178,6 +178,8 @@ private slots:
     void exportAll();
     void exportAllReadFails_data() { addFamilyRows(); }
     void exportAllReadFails();
+    void exportAllWhilePutBackWaits_data() { addFamilyRows(kAllFamilies); }
+    void exportAllWhilePutBackWaits();
     void currentPresetOutOfRange_data();
     void currentPresetOutOfRange();
     void refreshWithFailedEditRead_data() { addFamilyRows(); }
@@ -808,6 +810,26 @@ void TstEffectChain::exportAllReadFails()
     QVERIFY(f.filters.isEmpty());
     QVERIFY(!QFile::exists(f.savePath));
     QCOMPARE(f.toastKind(), 2);
+}
+
+// A swap failed half-way and its put-back too: the device holds a half-written
+// table, and the file must hold the one it will hold once put back.
+void TstEffectChain::exportAllWhilePutBackWaits()
+{
+    const ChainFamily &fam = fetchFamily();
+    ChainFixture f(fam);
+    QVERIFY(f.settle());
+    const QByteArray table = f.dev->presetTable();
+    f.dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
+    emit f.view->m_swapDialog->swapIndex(0, 3);
+    QCOMPARE(f.toastText(), QStringLiteral("Save presets fail!"));
+    QVERIFY(f.dev->presetTable() != table);
+
+    f.savePath = f.dir.filePath(QStringLiteral("all.out"));
+    button(*f.view, "btn_exportAllPresets")->click();
+
+    QCOMPARE(f.readFile(f.savePath), table);
+    QCOMPARE(f.toastText(), QStringLiteral("Export successfully!"));
 }
 
 void TstEffectChain::currentPresetOutOfRange_data()

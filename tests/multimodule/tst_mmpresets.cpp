@@ -240,6 +240,8 @@ private slots:
     void failedSwapReadWritesNothing();
     void failedSecondSwapWriteRestoresFirst_data() { familyRows(); }
     void failedSecondSwapWriteRestoresFirst();
+    void putBackWaitingExportAndSwap_data() { familyRows(); }
+    void putBackWaitingExportAndSwap();
     void swapWithoutSelectShowsDevice_data() { familyRows(); }
     void swapWithoutSelectShowsDevice();
     void wrongSizedFileSendsNothing_data();
@@ -485,6 +487,36 @@ void TstMmPresets::failedSecondSwapWriteRestoresFirst()
     QCOMPARE(rig.dev->presetRecord(3), old3);
     QVERIFY(rig.dev->commits().isEmpty());
     QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
+}
+
+// A swap whose second record and put-back are both refused leaves slot 3
+// holding preset 7: an export and a later swap take the table as it will be
+// once put back, never the half-written one.
+void TstMmPresets::putBackWaitingExportAndSwap()
+{
+    QFETCH(QString, family);
+    const Family &f = ::family(family);
+    Rig rig(f, 0);
+    const QByteArray before = rig.dev->presetTable();
+    const auto slot = [&](int n) { return before.mid(n * f.record, f.record); };
+    rig.dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
+    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
+    QCOMPARE(rig.dev->presetRecord(3), slot(7));
+
+    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
+    rig.click("btn_exportAllPresets");
+    QCOMPARE(rig.toast(), QStringLiteral("Export successfully!"));
+    QFile out(rig.saveTo);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), before);
+
+    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P9"), 3, 9);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
+    QByteArray expected = before;
+    expected.replace(3 * f.record, f.record, slot(9));
+    expected.replace(9 * f.record, f.record, slot(3));
+    QCOMPARE(rig.dev->committedPresetTable(), expected);
 }
 
 void TstMmPresets::swapWithoutSelectShowsDevice()

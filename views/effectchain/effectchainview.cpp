@@ -14,6 +14,7 @@
 #include "views/common/dialogs/savetodialog.h"
 #include "views/common/dialogs/swapdialog.h"
 #include "views/common/window/alerts.h"
+#include "views/common/window/baseproductview_jobs.h"
 #include "views/common/window/maskwidget.h"
 #include "views/effectchain/tunerdialog.h"
 
@@ -190,7 +191,9 @@ bool EffectChainView::readStatus()
 
 bool EffectChainView::readTable()
 {
-    return readInto(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, m_presetTable);
+    // Through a waiting put-back: the window shows, and exports, the table
+    // the device will hold once it is written back.
+    return ViewJobs::readTable(*this, PARAM_ADDR_PRESETS, int(m_presetTable.size()), m_presetTable);
 }
 
 bool EffectChainView::readLoopback()

@@ -90,12 +90,10 @@ void EffectChainView::onSwapIndex(int a, int b)
         return;
     // The copy may be stale (a restore or a save made on the device) and holds
     // the current preset's unsaved edits in its slot: swap what the device stores.
-    QByteArray fresh;
-    if (!ViewJobs::readTable(*this, PARAM_ADDR_PRESETS, m_profile.tableSize(), fresh)) {
+    if (!readTable()) {
         failSave();
         return;
     }
-    m_presetTable = fresh;
     const QByteArray before = m_presetTable;
     const int c = m_presetIndex;
     int next = c;

@@ -32,10 +32,10 @@ void MultiModuleView::onImportCurrentPreset()
 
 void MultiModuleView::onExportAllPresets()
 {
-    QByteArray table(m_profile.tableSize(), '\0');
-    // A file of stale or half-read presets is worse than none.
-    if (!m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS, reinterpret_cast<uint8_t *>(table.data()),
-                                  uint32_t(table.size()), nullptr)) {
+    QByteArray table;
+    // A file of stale or half-read presets is worse than none; a half-written
+    // table waiting to be put back is read as it will be.
+    if (!ViewJobs::readTable(*this, PARAM_ADDR_PRESETS, m_profile.tableSize(), table)) {
         m_toast->showMessage(ALERT_ERR, QStringLiteral("Failed to read presets!"));
         return;
     }

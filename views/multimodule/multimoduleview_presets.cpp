@@ -58,9 +58,9 @@ void MultiModuleView::init_presets()
 
 bool MultiModuleView::readRecord(int n, QByteArray &record)
 {
-    record = QByteArray(m_profile.recordSize, '\0');
-    return m_usbConnect->flash_read(FLASH_TYPE_PARAM, PARAM_ADDR_PRESETS + uint32_t(n * m_profile.recordSize),
-                                    reinterpret_cast<uint8_t *>(record.data()), uint32_t(record.size()), nullptr);
+    // As the table will be once a waiting put-back is written.
+    return ViewJobs::readTable(*this, PARAM_ADDR_PRESETS + uint32_t(n * m_profile.recordSize), m_profile.recordSize,
+                               record);
 }
 
 bool MultiModuleView::writeRecord(int n, const QByteArray &record)
