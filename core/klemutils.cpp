@@ -162,36 +162,6 @@ bool OpenFile(QFile *file, const QString &path, QIODevice::OpenMode mode, bool s
     return OpenFile(*file, path, mode, showMessage);
 }
 
-bool ReadFile(const QString &path, qint64 offset, qint64 length, void *buffer)
-{
-    if (offset < 0 || length < 0 || (length > 0 && !buffer))
-        return false;
-    QFile file;
-    if (!OpenFile(file, path, QIODevice::ReadOnly, true))
-        return false;
-    if (!file.seek(offset))
-        return false;
-    if (length == 0)
-        return true;
-    qint64 got = 0;
-    auto *dst = static_cast<char *>(buffer);
-    while (got < length) {
-        const qint64 n = file.read(dst + got, length - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got == length;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file;
-    if (!OpenFile(file, path, QIODevice::ReadOnly, true))
-        return QByteArray();
-    return file.readAll();
-}
-
 bool WriteFile(const QString &path, const void *bytes, qint64 length)
 {
     if (length < 0 || (length > 0 && !bytes))

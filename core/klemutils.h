@@ -55,10 +55,6 @@ bool CompStrNoCase(const QString &a, const QString &b);
 QString openFailedText(const QString &path);
 bool OpenFile(QFile &file, const QString &path, QIODevice::OpenMode mode, bool showMessage = true);
 bool OpenFile(QFile *file, const QString &path, QIODevice::OpenMode mode, bool showMessage = true);
-// Reads exactly length bytes from offset into buffer; false when fewer exist.
-bool ReadFile(const QString &path, qint64 offset, qint64 length, void *buffer);
-// The whole file; empty when it cannot be opened.
-QByteArray ReadFile(const QString &path);
 // Replaces the file with length bytes; false unless all were written.
 bool WriteFile(const QString &path, const void *bytes, qint64 length);
 // The absolute folder of path followed by "/".

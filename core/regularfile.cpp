@@ -17,12 +17,21 @@ FileOpen openRegularFile(QFile &file, const QString &path, QIODevice::OpenMode e
         file.close();
     file.setFileName(path);
 #ifdef Q_OS_UNIX
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; the
-    // flag is cleared again before a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    // Opening a device node can act on the device (a serial port's lines
+    // change), and a socket cannot be opened at all: look before opening.
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return FileOpen::OpenFailed;
+    if (!S_ISREG(st.st_mode))
+        return FileOpen::NotRegular;
+    // The path may be replaced between the look and the open: the opened
+    // descriptor is checked again. O_NONBLOCK: a FIFO put there opens at once
+    // instead of waiting for a writer; the flag is cleared again before a
+    // regular file is read.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FileOpen::OpenFailed;
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return FileOpen::NotRegular;

@@ -75,7 +75,7 @@ void AmxModule::initView()
     auto *layout = new QVBoxLayout(this);
     m_fileList = new FlieSelectList(m_kind, GLOB_PATH::amxFilePath,
                                     {QStringLiteral("*.am*Data"), QStringLiteral("*.da2")},
-                                    QStringLiteral("Audition"), this);
+                                    QStringLiteral("Audition"), MODEL_FILE_MAX_BYTES, this);
     layout->addWidget(m_fileList);
 
     m_level = new SliderWidget(QStringLiteral("Level"), this);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -42,40 +43,58 @@ void makeWritable(const QString &path)
 
 // Copies src over dest without ever leaving dest missing or half-written: the
 // bytes go to a temporary file beside dest, which then replaces it in one step.
-// Only a regular file is copied, and no more than the size it had when opened,
-// so a pipe or a device such as /dev/zero can neither hang nor fill the disk.
-KLEM::FileOpen copyReplacing(const QString &src, const QString &dest)
+// Only a regular file of at most maxBytes is copied, and no more than the size
+// it had when opened, so a pipe, a device or a huge file can neither hang the
+// window nor fill the disk. Returns what to tell the player; empty on success.
+QString copyReplacing(const QString &src, const QString &dest, qint64 maxBytes)
 {
+    const QString name = QFileInfo(src).fileName();
     QFile in;
-    const KLEM::FileOpen opened = KLEM::openRegularFile(in, src);
-    if (opened != KLEM::FileOpen::Ok)
-        return opened;
+    switch (KLEM::openRegularFile(in, src)) {
+    case KLEM::FileOpen::Ok:
+        break;
+    case KLEM::FileOpen::NotRegular:
+        return KLEM::notRegularFileText(src);
+    default:
+        return KLEM::openFailedText(src);
+    }
+    const qint64 size = in.size();
+    if (size > maxBytes)
+        return QStringLiteral("'%1' is too large to add: at most %2")
+            .arg(name, QLocale::c().formattedDataSize(maxBytes, 0, QLocale::DataSizeIecFormat));
     QSaveFile out(dest);
     if (!out.open(QIODevice::WriteOnly))
-        return KLEM::FileOpen::OpenFailed;
+        return QStringLiteral("'%1' could not be added: the library folder cannot be written").arg(name);
     char buf[65536];
-    for (qint64 left = in.size(); left > 0;) {
+    qint64 left = size;
+    bool written = true;
+    while (left > 0 && written) {
         const qint64 n = in.read(buf, std::min<qint64>(left, qint64(sizeof buf)));
-        if (n < 0) {
-            out.cancelWriting();
+        if (n <= 0)
             break;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf, n) != n) {
-            out.cancelWriting();
-            break;
-        }
+        written = out.write(buf, n) == n;
         left -= n;
     }
-    return out.commit() ? KLEM::FileOpen::Ok : KLEM::FileOpen::ReadFailed;
+    // A file that shrank while it was read, or a failed read, leaves nothing:
+    // a part of a model or an impulse response is no file to keep.
+    // Returning before the commit drops the temporary file.
+    if (left > 0 && written)
+        return QStringLiteral("'%1' could not be read whole: nothing was added").arg(name);
+    if (!written || !out.commit())
+        return QStringLiteral("'%1' could not be added: the library folder cannot be written").arg(name);
+    return QString();
 }
 
 } // namespace
 
 FlieSelectList::FlieSelectList(const QString &kind, const QString &folder, const QStringList &nameFilters,
-                               const QString &selectCaption, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_folder(folder), m_nameFilters(nameFilters), m_selectCaption(selectCaption)
+                               const QString &selectCaption, qint64 maxFileBytes, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_folder(folder)
+    , m_nameFilters(nameFilters)
+    , m_selectCaption(selectCaption)
+    , m_maxFileBytes(maxFileBytes)
 {
     initFolder();
     initView();
@@ -327,11 +346,9 @@ void FlieSelectList::importFiles()
         if (QFile::exists(dest))
             makeWritable(dest);
         // A failed copy leaves the existing file as it was; the refresh shows the folder as it is.
-        const KLEM::FileOpen copied = copyReplacing(src, dest);
-        if (copied == KLEM::FileOpen::NotRegular)
-            KLEM::AfxMessageBox(KLEM::notRegularFileText(src));
-        else if (copied != KLEM::FileOpen::Ok)
-            qDebug() << "Failed to copy" << src << "to" << dest;
+        const QString failure = copyReplacing(src, dest, m_maxFileBytes);
+        if (!failure.isEmpty())
+            KLEM::AfxMessageBox(failure);
         else   // the permissions a plain copy gives: the source's, and writable by its owner
             QFile::setPermissions(dest, QFileInfo(src).permissions() | QFileDevice::WriteOwner);
     }

@@ -20,8 +20,10 @@ class FlieSelectList : public QWidget
 {
     Q_OBJECT
 public:
+    // maxFileBytes: "Open local file" refuses a larger file, before copying
+    // any of it.
     FlieSelectList(const QString &kind, const QString &folder, const QStringList &nameFilters,
-                   const QString &selectCaption, QWidget *parent = nullptr);
+                   const QString &selectCaption, qint64 maxFileBytes, QWidget *parent = nullptr);
 
     // Rebuilds the shown rows from the folder; always starts by clearing the pick.
     void refreshList(const QString &folder, const QStringList &nameFilters, const QString &searchText);
@@ -76,6 +78,7 @@ private:
     QString m_folder;
     QStringList m_nameFilters;
     QString m_selectCaption;
+    qint64 m_maxFileBytes;
     int m_currentIndex = -1;
     QListWidget *m_list = nullptr;
     QPushButton *m_btnEdit = nullptr;

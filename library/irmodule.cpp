@@ -52,7 +52,7 @@ void IrModule::initView()
 
     auto *layout = new QVBoxLayout(this);
     m_fileList = new FlieSelectList(QStringLiteral("Cab"), GLOB_PATH::irFilePath, {QStringLiteral("*.wav")},
-                                    QStringLiteral("Audition"), this);
+                                    QStringLiteral("Audition"), WAV_FILE_MAX_BYTES, this);
     layout->addWidget(m_fileList);
 
     auto *row = new QHBoxLayout;

@@ -12,6 +12,12 @@ constexpr int IR_LENGTH = 2048;                                     // samples p
 constexpr int CAB_HEADER_SIZE = 20;
 constexpr int CAB_IMAGE_SIZE = CAB_HEADER_SIZE + 3 * IR_LENGTH;    // 6,164
 
+// The largest files the library folders take in. A model file holds one
+// image; a WAV gives at most IR_LENGTH samples, but a long, wide or
+// high-rate recording of them is still far below this.
+constexpr long long MODEL_FILE_MAX_BYTES = 1LL << 20;   // 1 MiB
+constexpr long long WAV_FILE_MAX_BYTES = 16LL << 20;    // 16 MiB
+
 struct AmxEqBand
 {
     float freq;    // centre frequency, Hz

@@ -2,6 +2,8 @@
 
 #include "core/globpath.h"
 #include "core/klem.h"
+#include "core/regularfile.h"
+#include "library/badfiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,6 +14,9 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 QByteArray bytesOf(const char *s, int n)
@@ -59,9 +64,9 @@ private slots:
 
     void openFileFailureShowsNameOnly();
     void openFileQuietWhenAsked();
-    void readFileRange_data();
-    void readFileRange();
-    void readWholeAndWriteFile();
+    void writeFileReplaces();
+    void regularFileLooksBeforeOpening_data();
+    void regularFileLooksBeforeOpening();
     void folderAndExistence();
     void globPathFromAppDir();
 
@@ -433,10 +438,6 @@ void TestKlemUtils::openFileFailureShowsNameOnly()
     QVERIFY(!KLEM::OpenFile(file, path, QIODevice::ReadOnly, true));
     QCOMPARE(m_boxes,
              QStringList(QStringLiteral("Open file 'missing %s %n %d.bin' failed, it may be occupied by other process")));
-
-    m_boxes.clear();
-    QVERIFY(KLEM::ReadFile(path).isEmpty());
-    QCOMPARE(m_boxes.size(), 1);
 }
 
 void TestKlemUtils::openFileQuietWhenAsked()
@@ -453,54 +454,82 @@ void TestKlemUtils::openFileQuietWhenAsked()
     QVERIFY(m_boxes.isEmpty());
 }
 
-void TestKlemUtils::readFileRange_data()
+void TestKlemUtils::writeFileReplaces()
 {
-    QTest::addColumn<qint64>("offset");
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("middle") << qint64(10) << qint64(20) << true;
-    QTest::newRow("up to the end") << qint64(0) << qint64(100) << true;
-    QTest::newRow("one past the end") << qint64(1) << qint64(100) << false;
-    QTest::newRow("offset beyond") << qint64(200) << qint64(4) << false;
-    QTest::newRow("nothing") << qint64(5) << qint64(0) << true;
-}
-
-void TestKlemUtils::readFileRange()
-{
-    QFETCH(qint64, offset);
-    QFETCH(qint64, length);
-    QFETCH(bool, ok);
-
-    QByteArray content(100, '\0');
-    for (int i = 0; i < content.size(); ++i)
-        content[i] = char(i);
-    const QString path = m_dir.filePath(QStringLiteral("range.bin"));
-    QVERIFY(KLEM::WriteFile(path, content.constData(), content.size()));
-
-    QByteArray buffer(128, char(0xEE));
-    QCOMPARE(KLEM::ReadFile(path, offset, length, buffer.data()), ok);
-    if (ok)
-        QCOMPARE(buffer.left(int(length)), content.mid(int(offset), int(length)));
-    QVERIFY(m_boxes.isEmpty());
-}
-
-void TestKlemUtils::readWholeAndWriteFile()
-{
+    const auto content = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     const QString path = m_dir.filePath(QStringLiteral("preset.cpreset"));
     const QByteArray first(448, char(0x5A));
     QVERIFY(KLEM::WriteFile(path, first.constData(), first.size()));
-    QCOMPARE(KLEM::ReadFile(path), first);
+    QCOMPARE(content(path), first);
 
     // A second write replaces the content, it does not append.
     const QByteArray second("short");
     QVERIFY(KLEM::WriteFile(path, second.constData(), second.size()));
-    QCOMPARE(KLEM::ReadFile(path), second);
+    QCOMPARE(content(path), second);
 
     // Writing into a folder that does not exist fails and says so.
     const QString bad = m_dir.filePath(QStringLiteral("no/such/dir/x.bin"));
     QVERIFY(!KLEM::WriteFile(bad, second.constData(), second.size()));
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.first().startsWith(QStringLiteral("Open file 'x.bin' failed")));
+}
+
+void TestKlemUtils::regularFileLooksBeforeOpening_data()
+{
+    BadFiles::addRows();
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("regular") << QStringLiteral("regular");
+}
+
+// Only a regular file is opened; anything else is refused by its type without
+// being opened (watched on the FIFO, whose opens inotify reports), a socket
+// included, which no open could even reach.
+void TestKlemUtils::regularFileLooksBeforeOpening()
+{
+    QFETCH(QString, kind);
+    const QString name = QStringLiteral("picked.bin");
+    QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    QDir(m_dir.path()).rmdir(name);
+    if (kind == QLatin1String("regular"))
+        QVERIFY(KLEM::WriteFile(path, "abc", 3));
+    else if (kind != QLatin1String("missing"))
+        path = BadFiles::make(m_dir.path(), name, kind);
+    QVERIFY(!path.isEmpty());
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const bool watched = kind == QLatin1String("fifo");
+    if (watched)
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+
+    QFile file;
+    const KLEM::FileOpen opened = KLEM::openRegularFile(file, path);
+    QByteArray bytes;
+    const KLEM::FileOpen read = KLEM::readRegularFile(path, 100, bytes);
+    char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof events);
+    ::close(watch);
+    QFile::remove(path);
+    QDir(m_dir.path()).rmdir(name);
+
+    if (kind == QLatin1String("regular")) {
+        QCOMPARE(opened, KLEM::FileOpen::Ok);
+        QCOMPARE(read, KLEM::FileOpen::Ok);
+        QCOMPARE(bytes, QByteArray("abc"));
+        return;
+    }
+    const KLEM::FileOpen expected =
+        kind == QLatin1String("missing") ? KLEM::FileOpen::OpenFailed : KLEM::FileOpen::NotRegular;
+    QCOMPARE(opened, expected);
+    QCOMPARE(read, expected);
+    QVERIFY(!file.isOpen());
+    QVERIFY(bytes.isEmpty());
+    if (watched)
+        QVERIFY2(got < 0, "the FIFO was opened");
 }
 
 void TestKlemUtils::folderAndExistence()

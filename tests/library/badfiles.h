@@ -1,7 +1,7 @@
 #pragma once
 // Paths a player may pick that are no regular file: a FIFO with no writer, a
-// character device (/dev/zero, endless) and a directory, each under a name the
-// reader's filter accepts. A reader that opens the FIFO the blocking way would
+// character device (/dev/zero, endless), a directory and a socket, each under
+// a name the reader's filter accepts. A reader that opens the FIFO the blocking way would
 // hang the test: OpenGuard lets it go after a while and says that it had to.
 
 #include <QDir>
@@ -14,8 +14,12 @@
 #include <mutex>
 #include <thread>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace BadFiles {
@@ -25,7 +29,8 @@ inline QList<QPair<QString, QString>> kinds()
 {
     return {{QStringLiteral("FIFO"), QStringLiteral("fifo")},
             {QStringLiteral("character device"), QStringLiteral("device")},
-            {QStringLiteral("directory"), QStringLiteral("directory")}};
+            {QStringLiteral("directory"), QStringLiteral("directory")},
+            {QStringLiteral("socket"), QStringLiteral("socket")}};
 }
 
 // A table of one row per kind, in a column "kind".
@@ -34,6 +39,23 @@ inline void addRows()
     QTest::addColumn<QString>("kind");
     for (const auto &k : kinds())
         QTest::newRow(qPrintable(k.first)) << k.second;
+}
+
+// A UNIX socket bound at path; the descriptor may close, the node stays.
+inline bool bindSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un addr{};
+    if (name.size() >= int(sizeof addr.sun_path))
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // Makes dir/name of the kind; empty when it cannot be made.
@@ -49,6 +71,8 @@ inline QString make(const QString &dir, const QString &name, const QString &kind
         ok = QFile::link(QStringLiteral("/dev/zero"), path);
     else if (kind == QLatin1String("directory"))
         ok = QDir(dir).mkdir(name);
+    else if (kind == QLatin1String("socket"))
+        ok = bindSocket(path);
     return ok ? path : QString();
 }
 

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
@@ -75,6 +77,24 @@ bool auditionWhileSearching(Panel *panel, const QString &path)
     });
     panel->auditionFile(true, path);
     return typed;
+}
+
+// Picks a file of size bytes (sparse, zeros) through the panel's "Open local
+// file"; true when a copy of it landed in the panel's folder.
+template <class Panel>
+bool addLocalFile(const QTemporaryDir &dir, Panel *panel, const QString &name, qint64 size)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const QString src = outside + QLatin1Char('/') + name;
+    QFile file(src);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
+        return false;
+    file.close();
+    UiSeams::setOpenFilesHook([src](const QString &, const QString &, const QString &) { return QStringList{src}; });
+    panel->fileList()->openLocalButton()->click();
+    QFile::remove(src);
+    return QFileInfo(panel->fileList()->folder() + QLatin1Char('/') + name).size() == size;
 }
 
 struct PanelFixture

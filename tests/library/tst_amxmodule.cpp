@@ -121,6 +121,8 @@ private slots:
     void failedOpenOrUploadIsNotSaved();
     void notRegularFileIsNotAuditioned_data();
     void notRegularFileIsNotAuditioned();
+    void openLocalFileUpToTheBound_data();
+    void openLocalFileUpToTheBound();
     void searchDuringUploadForgetsThePick();
     void storeFailures_data();
     void storeFailures();
@@ -584,6 +586,28 @@ void TestAmxModule::withoutNamesKeepsHeaderAndNumbersSlots()
     QCOMPARE(got[0].data, expectedImage(bytes, false, '2'));
     QCOMPARE(got[0].data.mid(3, 15), QByteArray("XFromTheFile!!!", 15));
     QCOMPARE(got[1].address, quint32(0xF0000004));
+}
+
+void TestAmxModule::openLocalFileUpToTheBound_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("at the bound") << qint64(MODEL_FILE_MAX_BYTES) << true;
+    QTest::newRow("a byte over") << qint64(MODEL_FILE_MAX_BYTES + 1) << false;
+}
+
+// A model file is 14,396 bytes: "Open local file" takes up to 1 MiB and
+// refuses a larger one by name, copying none of it.
+void TestAmxModule::openLocalFileUpToTheBound()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, added);
+    AmxModule *m = makeModule(AMX_AMP);
+    QCOMPARE(addLocalFile(m_fx.dir, m, QStringLiteral("big.am2Data"), size), added);
+    QCOMPARE(m->fileList()->fileNames(), added ? QStringList{QStringLiteral("big.am2Data")} : QStringList());
+    QCOMPARE(m_fx.boxes->texts(),
+             added ? QStringList() : QStringList{QStringLiteral("'big.am2Data' is too large to add: at most 1 MiB")});
+    QVERIFY(m_fx.dev->writes().isEmpty());
 }
 
 QTEST_MAIN(TestAmxModule)

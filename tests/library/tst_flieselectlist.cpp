@@ -21,6 +21,9 @@
 
 namespace {
 
+// The largest file the lists under test take in.
+constexpr qint64 kBound = 1 << 20;
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -92,6 +95,9 @@ private slots:
     void failedImportKeepsExistingFile();
     void importRefusesNotRegular_data();
     void importRefusesNotRegular();
+    void importRefusesOversized_data();
+    void importRefusesOversized();
+    void importThatEndsShortAddsNothing();
     void deleteOneFileAsksFirst_data();
     void deleteOneFileAsksFirst();
     void editModeSelectAllAndDeleteSelected();
@@ -136,7 +142,7 @@ void TestFlieSelectList::createsFolderOnDemand()
 {
     QVERIFY(!QDir(folder()).exists());
     FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.am*Data"), QStringLiteral("*.da2")},
-                        QStringLiteral("Audition"));
+                        QStringLiteral("Audition"), kBound);
     QVERIFY(QDir(folder()).exists());
     QVERIFY(list.fileNames().isEmpty());
     QCOMPARE(list.editButton()->text(), QStringLiteral("Edit"));
@@ -159,7 +165,7 @@ void TestFlieSelectList::listsMatchingFilesNewestFirst()
     QDir().mkpath(folder() + "folder.da2");   // a folder is never listed
 
     FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.am*Data"), QStringLiteral("*.da2")},
-                        QStringLiteral("Audition"));
+                        QStringLiteral("Audition"), kBound);
     const QStringList expected{"new.da2", "mid.amPData", "RAW.DA2", "old.am2Data"};
     QCOMPARE(list.fileNames(), expected);
     QCOMPARE(shownLabels(list), expected);
@@ -177,7 +183,7 @@ void TestFlieSelectList::listsOnlyRegularVisibleFiles()
     QVERIFY(::mkfifo(QFile::encodeName(folder() + "pipe.wav").constData(), 0600) == 0);
     QDir().mkpath(folder() + "dir.wav");
 
-    FlieSelectList list(QStringLiteral("Cab"), folder(), {QStringLiteral("*.wav")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("Cab"), folder(), {QStringLiteral("*.wav")}, QStringLiteral("Audition"), kBound);
     QCOMPARE(list.fileNames(), QStringList{"cab.wav"});
     QCOMPARE(shownLabels(list), QStringList{"cab.wav"});
 }
@@ -204,7 +210,7 @@ void TestFlieSelectList::searchFiltersAndForgetsThePick()
     t = createNewer(dir + "Clean1.wav", "1", t);
     t = createNewer(dir + "clean2.wav", "2", t);
     t = createNewer(dir + "lead.wav", "3", t);
-    FlieSelectList list(QStringLiteral("Cab"), dir, {QStringLiteral("*.wav")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("Cab"), dir, {QStringLiteral("*.wav")}, QStringLiteral("Audition"), kBound);
     QSignalSpy spy(&list, &FlieSelectList::selectFileChange);
 
     rowButton(list, 1, "selectBtn")->click();
@@ -228,7 +234,7 @@ void TestFlieSelectList::invalidSearchEmptiesThenClearingRestoresRows()
     t = createNewer(folder() + "a.da2", "1", t);
     t = createNewer(folder() + "b.da2", "2", t);
     FlieSelectList list(QStringLiteral("DS"), folder(), {QStringLiteral("*.am*Data"), QStringLiteral("*.da2")},
-                        QStringLiteral("Audition"));
+                        QStringLiteral("Audition"), kBound);
     QCOMPARE(list.listWidget()->count(), 2);
     list.searchEdit()->setText(QStringLiteral("["));
     QVERIFY(list.fileNames().isEmpty());
@@ -244,7 +250,7 @@ void TestFlieSelectList::pickingReportsPathAndMarksRow()
     QDateTime t;
     t = createNewer(folder() + "a.da2", "1", t);
     t = createNewer(folder() + "b.da2", "2", t);
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     QSignalSpy spy(&list, &FlieSelectList::selectFileChange);
     rowButton(list, 1, "selectBtn")->click();
     QCOMPARE(spy.count(), 1);
@@ -267,7 +273,7 @@ void TestFlieSelectList::importCopiesAndRemembersFolder()
     KLEM::write_config(QStringLiteral("/Config/AMP"), QStringLiteral("/somewhere/"));
 
     FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.am*Data"), QStringLiteral("*.da2")},
-                        QStringLiteral("Audition"));
+                        QStringLiteral("Audition"), kBound);
     QSignalSpy spy(&list, &FlieSelectList::selectFileChange);
     m_chosen = {src1, src2};
     list.openLocalButton()->click();
@@ -299,7 +305,7 @@ void TestFlieSelectList::importReplacesExistingSafely()
     const QString src = m_outside.filePath("same.da2");
     QVERIFY(createNewer(src, "new content", t).isValid());
 
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     QCOMPARE(list.fileNames(), (QStringList{"other.da2", "same.da2"}));
     // Make sure the copy is born later than every file already there.
     QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > t.addMSecs(20), 5000);
@@ -325,11 +331,15 @@ void TestFlieSelectList::failedImportKeepsExistingFile()
 {
     QDir().mkpath(folder());
     QVERIFY(createNewer(folder() + "keep.da2", "precious", {}).isValid());
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     // The chosen file vanished (or cannot be read) between the dialog and the copy.
     m_chosen = {m_outside.filePath("keep.da2")};
     QFile::remove(m_chosen.first());
+    QStringList boxes;
+    KLEM::setMessageBoxHook([&boxes](const QString &text, const QString &) { boxes << text; });
     list.openLocalButton()->click();
+    KLEM::setMessageBoxHook({});
+    QCOMPARE(boxes, QStringList{QStringLiteral("Open file 'keep.da2' failed, it may be occupied by other process")});
     QCOMPARE(readAll(folder() + "keep.da2"), QByteArray("precious"));
     QCOMPARE(list.fileNames(), QStringList{"keep.da2"});
     // No temporary file is left behind.
@@ -355,7 +365,7 @@ void TestFlieSelectList::importRefusesNotRegular()
     QStringList boxes;
     KLEM::setMessageBoxHook([&boxes](const QString &text, const QString &) { boxes << text; });
 
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     m_chosen = {bad, good};
     BadFiles::OpenGuard guard(bad);
     list.openLocalButton()->click();
@@ -372,6 +382,75 @@ void TestFlieSelectList::importRefusesNotRegular()
              (QStringList{"good.da2", "odd.da2"}));
 }
 
+void TestFlieSelectList::importRefusesOversized_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("at the bound") << kBound << true;
+    QTest::newRow("a byte over") << kBound + 1 << false;
+    QTest::newRow("1 GiB, sparse") << (qint64(1) << 30) << false;
+}
+
+// A file over the list's bound is refused by name before any of it is
+// copied; an existing file of that name stays as it was.
+void TestFlieSelectList::importRefusesOversized()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, added);
+    QDir().mkpath(folder());
+    QVERIFY(createNewer(folder() + "big.da2", "precious", {}).isValid());
+    const QString src = m_outside.filePath("big.da2");
+    QFile file(src);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
+    file.close();
+    QStringList boxes;
+    KLEM::setMessageBoxHook([&boxes](const QString &text, const QString &) { boxes << text; });
+
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
+    m_chosen = {src};
+    list.openLocalButton()->click();
+    KLEM::setMessageBoxHook({});
+    QFile::remove(src);
+
+    if (added) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(readAll(folder() + "big.da2"), QByteArray(int(size), '\0'));
+    } else {
+        QCOMPARE(boxes, QStringList{QStringLiteral("'big.da2' is too large to add: at most 1 MiB")});
+        QCOMPARE(readAll(folder() + "big.da2"), QByteArray("precious"));
+    }
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"big.da2"});
+}
+
+// A file that yields fewer bytes than its size said (one that shrank while
+// it was copied; a kernel attribute file does so every time) leaves nothing
+// behind, says so, and keeps an existing file of that name.
+void TestFlieSelectList::importThatEndsShortAddsNothing()
+{
+    const QString src = QStringLiteral("/sys/devices/system/cpu/online");
+    QFile probe(src);
+    QVERIFY2(probe.open(QIODevice::ReadOnly), "no kernel attribute file to read");
+    const qint64 claimed = probe.size();
+    const qint64 real = probe.readAll().size();
+    QVERIFY2(claimed > real && claimed <= kBound, "the attribute file does not claim more than it holds");
+    QDir().mkpath(folder());
+    QVERIFY(createNewer(folder() + "online", "precious", {}).isValid());
+    QStringList boxes;
+    KLEM::setMessageBoxHook([&boxes](const QString &text, const QString &) { boxes << text; });
+
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*")}, QStringLiteral("Audition"), kBound);
+    m_chosen = {src};
+    list.openLocalButton()->click();
+    KLEM::setMessageBoxHook({});
+
+    QCOMPARE(boxes, QStringList{QStringLiteral("'online' could not be read whole: nothing was added")});
+    QCOMPARE(readAll(folder() + "online"), QByteArray("precious"));
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"online"});
+}
+
 void TestFlieSelectList::deleteOneFileAsksFirst_data()
 {
     QTest::addColumn<bool>("answer");
@@ -386,7 +465,7 @@ void TestFlieSelectList::deleteOneFileAsksFirst()
     QDateTime t;
     t = createNewer(folder() + "a.da2", "1", t);
     t = createNewer(folder() + "b.da2", "2", t);
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     // Search first, so that row 0 shows a name other than the one it was built with.
     list.searchEdit()->setText(QStringLiteral("^a"));
     QCOMPARE(shownLabels(list), QStringList{"a.da2"});
@@ -414,7 +493,7 @@ void TestFlieSelectList::editModeSelectAllAndDeleteSelected()
     t = createNewer(folder() + "keep1.da2", "1", t);
     t = createNewer(folder() + "drop1.da2", "2", t);
     t = createNewer(folder() + "drop2.da2", "3", t);
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
 
     list.editButton()->click();
     QVERIFY(list.editMode());
@@ -463,7 +542,7 @@ void TestFlieSelectList::editModeSelectAllAndDeleteSelected()
 
 void TestFlieSelectList::leavingEditModeWithoutRowsKeepsCaption()
 {
-    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"));
+    FlieSelectList list(QStringLiteral("AMP"), folder(), {QStringLiteral("*.da2")}, QStringLiteral("Audition"), kBound);
     QCOMPARE(list.listWidget()->count(), 0);
     list.editButton()->click();
     list.selectAllButton()->click();
