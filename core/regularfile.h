@@ -21,7 +21,8 @@ enum class FileOpen {
 };
 
 // Opens path read-only only when it is a regular file (links followed). The
-// type is checked on a descriptor opened without blocking, so a FIFO is
+// type is looked at before opening, so nothing else is ever opened, and again
+// on the descriptor, opened without blocking, so a FIFO put there meanwhile is
 // refused without waiting for a writer. The file is opened on that
 // descriptor, so it may not know its name: callers name it by path. extra
 // may add QIODevice::Unbuffered for a reader that does its own buffering.
