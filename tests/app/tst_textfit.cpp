@@ -14,8 +14,11 @@
 #include "views/common/window/textfit.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -64,6 +67,92 @@ QStringList clippedOnEveryPage(QWidget *window)
     return out;
 }
 
+// The width a one-line text needs at px pixels in widget's font: its advance,
+// widened by ink that reaches out at either end.
+int neededWidth(const QWidget *widget, const QString &text, int px)
+{
+    QFont font = widget->font();
+    font.setPixelSize(px);
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    return std::max(metrics.horizontalAdvance(text), ink.right() + 1) - std::min(0, ink.left());
+}
+
+// The largest pixel size from full down to the floor whose text fits room;
+// the floor when none does.
+int largestFitting(const QWidget *widget, const QString &text, int full, int room)
+{
+    int px = full;
+    while (px > TextFit::kMinPixelSize && neededWidth(widget, text, px) > room)
+        --px;
+    return px;
+}
+
+// The width a button's style gives its text.
+int buttonTextRoom(const QPushButton *button)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+}
+
+enum Placement { Pinned, CappedInLayout, LayoutSized };
+
+// A window with one label or button whose sheet asks for full pixels: pinned
+// at width; in a row with a stretch and at most width wide; or in a panel that
+// takes its layout's size, as the overlay dialogs do, as wide as its size hint
+// (at most width wide when width is not 0).
+std::unique_ptr<QWidget> textWindow(bool button, const QString &text, int full, int placement, int width,
+                                    bool fitted, QWidget *&widget)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setStyleSheet(QStringLiteral("QLabel, QPushButton { font-size: %1px; }").arg(full));
+    window->resize(400, 100);
+    auto *panel = new QWidget(window.get());
+    if (button)
+        widget = new QPushButton(text, panel);
+    else
+        widget = new QLabel(text, panel);
+    if (placement == Pinned) {
+        panel->setGeometry(0, 0, 400, 100);
+        widget->setGeometry(10, 10, width, 40);
+    } else {
+        auto *row = new QHBoxLayout(panel);
+        row->addWidget(widget);
+        if (width > 0)
+            widget->setMaximumWidth(width);
+        if (placement == CappedInLayout) {
+            row->addStretch();
+            panel->setGeometry(0, 0, 400, 100);
+        } else {
+            row->setSizeConstraint(QLayout::SetFixedSize);
+        }
+    }
+    if (fitted)
+        TextFit::install(window.get());
+    return window;
+}
+
+// Runs the event loop until three rounds in a row change no size or sheet
+// under window: a layout answers each font change with a posted request.
+void settle(QWidget *window)
+{
+    auto state = [window] {
+        QStringList out;
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (const QWidget *w : widgets)
+            out << QStringLiteral("%1 %2x%3 %4").arg(w->objectName()).arg(w->width()).arg(w->height()).arg(w->styleSheet());
+        return out;
+    };
+    for (int round = 0, still = 0; round < 200 && still < 3; ++round) {
+        const QStringList before = state();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        still = state() == before ? still + 1 : 0;
+    }
+}
+
 } // namespace
 
 class TstTextFit : public QObject
@@ -77,6 +166,8 @@ private slots:
     void drumEditorTextsFit();
     void changedTextFitsAgain();
     void sheetFontIsShrunkWithFloor();
+    void largestSizeThatFits_data();
+    void largestSizeThatFits();
 };
 
 void TstTextFit::initTestCase()
@@ -184,6 +275,53 @@ void TstTextFit::sheetFontIsShrunkWithFloor()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // It cannot fit; it stops at the floor instead of vanishing.
     QCOMPARE(QFontInfo(label->font()).pixelSize(), TextFit::kMinPixelSize);
+}
+
+void TstTextFit::largestSizeThatFits_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("full");
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<int>("width");
+    QTest::newRow("label pinned at 80 px") << false << "Tempo Sync" << 24 << int(Pinned) << 80;
+    QTest::newRow("label at most 80 px in a row") << false << "Tempo Sync" << 24 << int(CappedInLayout) << 80;
+    QTest::newRow("label at most 40 px in a row") << false << "Cutoff" << 24 << int(CappedInLayout) << 40;
+    QTest::newRow("label in a layout-sized panel") << false << "Cutoff" << 24 << int(LayoutSized) << 0;
+    QTest::newRow("label at most 80 px in a layout-sized panel") << false << "Tempo Sync" << 24 << int(LayoutSized) << 80;
+    QTest::newRow("button pinned at 90 px") << true << "Delete select" << 24 << int(Pinned) << 90;
+    QTest::newRow("button at most 160 px in a layout-sized panel") << true << "Delete select" << 40 << int(LayoutSized) << 160;
+}
+
+// The size chosen is the largest whose text fits the room the widget has with
+// its own font, also where its width follows its font.
+void TstTextFit::largestSizeThatFits()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, text);
+    QFETCH(int, full);
+    QFETCH(int, placement);
+    QFETCH(int, width);
+
+    // The room: the same window without fitting.
+    QWidget *plain = nullptr;
+    const std::unique_ptr<QWidget> unfitted = textWindow(button, text, full, placement, width, false, plain);
+    unfitted->show();
+    QVERIFY(QTest::qWaitForWindowExposed(unfitted.get()));
+    settle(unfitted.get());
+    QCOMPARE(QFontInfo(plain->font()).pixelSize(), full);
+    const int room = button ? buttonTextRoom(static_cast<QPushButton *>(plain)) : plain->contentsRect().width();
+
+    QWidget *widget = nullptr;
+    const std::unique_ptr<QWidget> window = textWindow(button, text, full, placement, width, true, widget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    settle(window.get());
+
+    const int best = largestFitting(widget, text, full, room);
+    const int chosen = QFontInfo(widget->font()).pixelSize();
+    const QString why = QStringLiteral("chose %1 px, %2 px fits the %3 px room").arg(chosen).arg(best).arg(room);
+    QVERIFY2(chosen <= best && chosen >= best - 1, qPrintable(why));
 }
 
 QTEST_MAIN(TstTextFit)

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,8 +86,9 @@ TextRoom roomOf(const QWidget *widget)
 }
 
 // The size the text takes with font in a room of room.width (wrapped lines
-// for word-wrapped labels).
-QSize textSize(const QWidget *widget, const QString &text, const QFont &font, const TextRoom &room)
+// for word-wrapped labels). Without inkEnds, only what the size hint counts.
+QSize textSize(const QWidget *widget, const QString &text, const QFont &font, const TextRoom &room,
+               bool inkEnds = true)
 {
     if (auto *label = qobject_cast<const QLabel *>(widget); label && isRichLabel(label)) {
         QTextDocument doc;
@@ -102,9 +104,20 @@ QSize textSize(const QWidget *widget, const QString &text, const QFont &font, co
     QSize size = metrics.boundingRect(QRect(0, 0, std::max(room.width, 1), 1 << 20), flags, text).size();
     // The layout counts advances; a glyph at either end may reach past its
     // advance ("x", "f") and would lose its edge to the label's clip.
-    if (!room.wrap && !text.isEmpty())
+    if (inkEnds && !room.wrap && !text.isEmpty())
         size.rwidth() += std::max(0, -metrics.leftBearing(text.front())) + std::max(0, -metrics.rightBearing(text.back()));
     return size;
+}
+
+// A widget laid out at its size hint narrows as its font shrinks: its room is
+// the width it would be given with its full font, within its maximum width.
+int roomWithFont(const QWidget *widget, const QString &text, const QFont &full, const TextRoom &room)
+{
+    if (room.wrap || !widget->testAttribute(Qt::WA_LaidOut) || widget->width() != widget->sizeHint().width())
+        return room.width;
+    const int growth = textSize(widget, text, full, room, false).width()
+                     - textSize(widget, text, widget->font(), room, false).width();
+    return room.width + std::clamp(growth, 0, widget->maximumWidth() - widget->width());
 }
 
 bool fitsRoom(const QSize &size, const TextRoom &room)
@@ -254,8 +267,10 @@ void fit(QWidget *widget)
         return;
     const QString base = widget->property(kFitBase).toString();
     const int full = widget->property(kFitFull).toInt();
-    const TextRoom r = roomOf(widget);
     QFont font = widget->font();
+    font.setPixelSize(full);
+    TextRoom r = roomOf(widget);
+    r.width = roomWithFont(widget, text, font, r);
     int size = full;
     for (; size > kMinPixelSize; --size) {
         font.setPixelSize(size);
