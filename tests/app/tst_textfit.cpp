@@ -6,6 +6,7 @@
 #include "core/devicecatalog.h"
 #include "core/globpath.h"
 #include "drum/editdrum.h"
+#include "library/flieselectlist.h"
 #include "support/simdrum.h"
 #include "support/simfamilies.h"
 #include "support/simsession.h"
@@ -16,10 +17,12 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -168,6 +171,8 @@ private slots:
     void sheetFontIsShrunkWithFloor();
     void largestSizeThatFits_data();
     void largestSizeThatFits();
+    void laterWidgetsFitted_data();
+    void laterWidgetsFitted();
 };
 
 void TstTextFit::initTestCase()
@@ -322,6 +327,69 @@ void TstTextFit::largestSizeThatFits()
     const int chosen = QFontInfo(widget->font()).pixelSize();
     const QString why = QStringLiteral("chose %1 px, %2 px fits the %3 px room").arg(chosen).arg(best).arg(room);
     QVERIFY2(chosen <= best && chosen >= best - 1, qPrintable(why));
+}
+
+void TstTextFit::laterWidgetsFitted_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("label in a new panel") << "label";
+    QTest::newRow("button moved in") << "button";
+    QTest::newRow("file list rows") << "rows";
+}
+
+// Labels and buttons made after the window first shows are fitted too.
+void TstTextFit::laterWidgetsFitted()
+{
+    QFETCH(QString, what);
+    constexpr int kFull = 30;
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("* { font-size: %1px; }").arg(kFull));
+    auto *holder = new QWidget(&window);
+    holder->setGeometry(0, 0, 700, 500);
+    QTemporaryDir folder;
+    auto *list = new FlieSelectList(QStringLiteral("Cab"), folder.path(), {QStringLiteral("*.wav")},
+                                    QStringLiteral("Select"), holder);
+    list->setGeometry(0, 0, 700, 500);
+    TextFit::install(&window);
+    window.resize(700, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // All texts made later; the first is too wide for its room at full size.
+    QList<QWidget *> later;
+    if (what == QLatin1String("label")) {
+        auto *panel = new QWidget(holder);
+        panel->setGeometry(10, 10, 200, 60);
+        later << new QLabel(QStringLiteral("Tempo Sync"), panel);
+        later.last()->setGeometry(0, 0, 80, 40);
+        panel->show();
+    } else if (what == QLatin1String("button")) {
+        auto *button = new QPushButton(QStringLiteral("Delete select"));
+        button->ensurePolished();
+        button->setParent(holder);
+        button->setGeometry(10, 10, 90, 40);
+        button->show();
+        later << button;
+    } else {
+        QFile file(folder.filePath(QStringLiteral("an_impulse_response_with_a_long_name.wav")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        list->refreshList(list->folder(), {QStringLiteral("*.wav")}, QString());
+        QCOMPARE(list->listWidget()->count(), 1);
+        QWidget *row = list->rowWidget(0);
+        later << row->findChild<QLabel *>(QStringLiteral("lbl_file_path"))
+              << row->findChild<QPushButton *>(QStringLiteral("selectBtn"))
+              << row->findChild<QPushButton *>(QStringLiteral("deleteBtn"));
+        QVERIFY(!later.contains(nullptr));
+    }
+
+    for (QWidget *w : std::as_const(later)) {
+        QTRY_VERIFY2(TextFit::fits(w), qPrintable(QStringLiteral("\"%1\": %2 px in %3 px")
+                                                      .arg(TextFit::shownText(w))
+                                                      .arg(TextFit::textWidth(w))
+                                                      .arg(TextFit::room(w))));
+    }
+    QVERIFY(QFontInfo(later.first()->font()).pixelSize() < kFull);
 }
 
 QTEST_MAIN(TstTextFit)

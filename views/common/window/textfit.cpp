@@ -3,6 +3,7 @@
 #include "views/common/window/fittextlabel.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -22,7 +23,7 @@ const char *const kFitBase = "textFitBase";   // the widget's own sheet, without
 const char *const kFitFull = "textFitFull";   // its pixel size under that sheet
 const char *const kFitSheet = "textFitSheet"; // the sheet we set last
 const char *const kFitKey = "textFitKey";     // text and size we fitted last
-const char *const kFitWatched = "textFitWatched";
+const char *const kFitWatched = "textFitWatched"; // on a window: its watcher is in place
 
 struct TextRoom
 {
@@ -164,39 +165,55 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (watched == m_window) {
-            if (type == QEvent::Show)
-                fitAll();
-            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched == m_window) {
+                m_shown = true;
+                watch(m_window, true);
+            }
+            break;
+        case QEvent::ChildPolished:
+            // Made or moved in after the window first showed (a list's new
+            // rows): watched like the rest, fitted when first drawn.
+            if (m_shown) {
+                if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                    watch(child, false);
+            }
+            break;
+        case QEvent::Paint:
+        case QEvent::Resize: {
+            // Value readouts change their text at run time: fit again before
+            // the new text is drawn. Unchanged ones cost one comparison.
+            auto *widget = static_cast<QWidget *>(watched);
+            if (isFitTarget(widget)
+                && (widget->property(kFitKey).toString() != fitKey(widget, TextFit::shownText(widget))
+                    || widget->property(kFitSheet).toString() != widget->styleSheet()))
+                TextFit::fit(widget);
+            break;
         }
-        if (type != QEvent::Paint && type != QEvent::Resize)
-            return false;
-        // Value readouts change their text at run time: fit again before
-        // the new text is drawn. Unchanged ones cost one comparison.
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->property(kFitKey).toString() != fitKey(widget, TextFit::shownText(widget))
-            || widget->property(kFitSheet).toString() != widget->styleSheet())
-            TextFit::fit(widget);
+        default:
+            break;
+        }
         return false;
     }
 
 private:
-    void fitAll()
+    // Every widget under root is watched, so that children added later are
+    // seen; its labels and buttons are fitted now if fitNow.
+    void watch(QWidget *root, bool fitNow)
     {
-        const QList<QWidget *> children = m_window->findChildren<QWidget *>();
-        for (QWidget *child : children) {
-            if (!isFitTarget(child))
-                continue;
-            if (!child->property(kFitWatched).toBool()) {
-                child->setProperty(kFitWatched, true);
-                child->installEventFilter(this);
-            }
-            TextFit::fit(child);
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        if (root != m_window)
+            widgets.prepend(root);
+        for (QWidget *widget : std::as_const(widgets)) {
+            widget->installEventFilter(this);
+            if (fitNow && isFitTarget(widget))
+                TextFit::fit(widget);
         }
     }
 
     QWidget *m_window;
+    bool m_shown = false;
 };
 } // namespace
 
