@@ -9,12 +9,15 @@
 #include "library/flieselectlist.h"
 #include "support/simdrum.h"
 #include "support/simfamilies.h"
+#include "support/simpanel.h"
+#include "support/simpanel_knobpanel.h"
 #include "support/simsession.h"
 #include "support/uirecorder.h"
 #include "views/common/window/baseproductview.h"
 #include "views/common/window/textfit.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -69,6 +72,11 @@ QStringList clippedOnEveryPage(QWidget *window)
     out.removeDuplicates();
     return out;
 }
+
+// How a family's device is stepped to a preset before its window opens.
+enum PresetStep { NoPresets, StatusByte, BankAndSlot };
+// Not the first preset: a chooser showing it has had the device's answer.
+constexpr int kShownPreset = 5;
 
 // The width a one-line text needs at px pixels in widget's font: its advance,
 // widened by ink that reaches out at either end.
@@ -184,23 +192,30 @@ void TstTextFit::familyWindowTextsFit_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("identity");
-    QTest::newRow("ZO10") << 0 << "VORN-G_10";
-    QTest::newRow("VornB") << 1 << "VORN-B_10";
-    QTest::newRow("ZE34") << 2 << "TU-01_10";
-    QTest::newRow("DravikImportDa2") << 3 << "DRAVIKII_10";
-    QTest::newRow("RA40") << 4 << "NOKBAR_20";
-    QTest::newRow("VornMini") << 5 << "Vorn Mini_7";
-    QTest::newRow("ZU1") << 6 << "ZU1_12";
-    QTest::newRow("XRV") << 7 << "DE300_55";
-    QTest::newRow("VornPro") << 8 << "WSNPRO_1";
-    QTest::newRow("QL39") << 9 << "RZ20_10";
+    QTest::addColumn<int>("step");
+    QTest::newRow("ZO10") << 0 << "VORN-G_10" << int(BankAndSlot);
+    QTest::newRow("VornB") << 1 << "VORN-B_10" << int(BankAndSlot);
+    QTest::newRow("ZE34") << 2 << "TU-01_10" << int(NoPresets);
+    QTest::newRow("DravikImportDa2") << 3 << "DRAVIKII_10" << int(StatusByte);
+    QTest::newRow("RA40") << 4 << "NOKBAR_20" << int(StatusByte);
+    QTest::newRow("VornMini") << 5 << "Vorn Mini_7" << int(StatusByte);
+    QTest::newRow("ZU1") << 6 << "ZU1_12" << int(StatusByte);
+    QTest::newRow("XRV") << 7 << "DE300_55" << int(StatusByte);
+    QTest::newRow("VornPro") << 8 << "WSNPRO_1" << int(StatusByte);
+    QTest::newRow("QL39") << 9 << "RZ20_10" << int(StatusByte);
 }
 
 void TstTextFit::familyWindowTextsFit()
 {
     QFETCH(int, code);
     QFETCH(QString, identity);
-    SimSession session(identity, SimFamilies::forFamily(code));
+    QFETCH(int, step);
+    SimSession session(identity, SimFamilies::forFamily(code), [step](SimDevice &dev) {
+        if (step == StatusByte)
+            SimPanel::stepPreset(dev, kShownPreset);
+        else if (step == BankAndSlot)
+            SimKnobPanel::stepPreset(dev, kShownPreset);
+    });
     QVERIFY(session.opened);
     UiRecorder ui;
     GLOB_PATH::setFromAppDir(session.dir.path());
@@ -214,8 +229,15 @@ void TstTextFit::familyWindowTextsFit()
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QCOMPARE(view->size(), formSize);
-    // The first refresh from the device fills the readouts.
-    QTest::qWait(300);
+    // The readouts show the device's preset once the chooser does: one refresh
+    // fills both. ZE34 reads nothing from the device when it opens.
+    if (step == NoPresets) {
+        QVERIFY(session.dev->reads().isEmpty());
+    } else {
+        auto *chooser = view->findChild<QComboBox *>(QStringLiteral("combox_preset"));
+        QVERIFY(chooser);
+        QTRY_COMPARE_WITH_TIMEOUT(chooser->currentIndex(), kShownPreset, 5000);
+    }
 
     const QStringList clipped = clippedOnEveryPage(view.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(QLatin1Char('\n') + clipped.join(QLatin1Char('\n'))));
