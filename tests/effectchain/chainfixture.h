@@ -129,25 +129,34 @@ public:
         view.reset();
     }
 
-    // Waits until the refresh has re-armed sending and the volume knob's one
-    // settled write (which follows every refresh that changed the volume) went
-    // out; then starts a fresh log.
-    // expectedVolumeWrites < 0: the family's own count.
-    bool settle(int expectedVolumeWrites = -1)
+    // Waits until the last refresh has re-armed sending and the volume knob
+    // has settled, so its settled write has gone out or was dropped inside
+    // the pause; then starts a fresh log.
+    // Called right after construction it also checks how many volume writes
+    // came: the opening refresh's hold ends with it, so the knob's write goes
+    // out, or it falls inside a pause that outlasts the knob (fam.volumeEchoes).
+    // After a later refresh the pause is shorter than the knob on ZU1,
+    // VornMini and RA40 but a slow machine can stretch it past, so the
+    // count is left open there.
+    bool settle()
     {
-        if (expectedVolumeWrites < 0)
-            expectedVolumeWrites = fam.volumeEchoes;
-        const bool ok = QTest::qWaitFor([&] {
-            if (!view->m_sendEnable)
-                return false;
-            if (dev->writesAt(4, 0x10000000).size() >= expectedVolumeWrites)
-                return true;
-            // On a slow machine the volume knob's settled echo can come while
-            // sending is still off after the refresh; the device already has
-            // that value, so nothing more comes once the knob has settled.
+        const bool quiet = QTest::qWaitFor([&] {
             const QTimer *settling = view->knob_eff_lv ? view->knob_eff_lv->m_settleTimer : nullptr;
-            return !settling || !settling->isActive();
+            return view->m_sendEnable && (!settling || !settling->isActive());
         }, 5000);
+        bool ok = quiet;
+        if (quiet && !settledOnce) {
+            const QList<SimRequest> writes = dev->writesAt(4, 0x10000000);
+            if (writes.size() != fam.volumeEchoes) {
+                QStringList ops;
+                for (const SimRequest &r : writes)
+                    ops << r.toString();
+                qWarning("%s: %lld volume writes after opening, expected %d: %s", fam.tag,
+                         qlonglong(writes.size()), fam.volumeEchoes, qPrintable(ops.join(QLatin1String(", "))));
+                ok = false;
+            }
+        }
+        settledOnce = true;
         dev->clearLog();
         return ok;
     }
@@ -211,4 +220,5 @@ public:
     std::unique_ptr<EffectChainView> view;
     QStringList constructionReads;
     QStringList constructionTraffic;
+    bool settledOnce = false;
 };

@@ -29,16 +29,15 @@ const ChainFamily kVornPro = kFamilies[3];
 struct Family
 {
     const ChainFamily *chain;
-    int params;     // first knob value in the record
-    int types;      // first block type in the record
-    bool volumeEcho; // the preset-volume knob writes the volume once more after a refresh
+    int params; // first knob value in the record
+    int types;  // first block type in the record
 };
 
 const Family kAll[] = {
-    {&kZu1, 20, 14, true},
-    {&kVornMini, 20, 14, true},
-    {&kRa40, 20, 14, true},
-    {&kVornPro, 24, 16, false},
+    {&kZu1, 20, 14},
+    {&kVornMini, 20, 14},
+    {&kRa40, 20, 14},
+    {&kVornPro, 24, 16},
 };
 
 void addRows(std::initializer_list<int> which)
@@ -52,11 +51,6 @@ const Family &fetch()
 {
     QFETCH(int, family);
     return kAll[family];
-}
-
-bool settled(ChainFixture &f, const Family &fam)
-{
-    return f.settle(fam.volumeEcho ? 1 : 0);
 }
 
 QString writeOf(quint32 address, const QByteArray &bytes)
@@ -120,7 +114,7 @@ void TstSendPause::knobInPauseReachesDevice()
 {
     const Family &fam = fetch();
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     f.view->PresetChange();
     QVERIFY(!f.view->m_sendEnable);
     const int before = f.view->editParam(1, 0);
@@ -142,7 +136,7 @@ void TstSendPause::knobAfterTypeChangeReachesDevice()
 {
     const Family &fam = fetch();
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     const int type = quint8(f.dev->editBuffer().at(fam.types + 1)) == 1 ? 2 : 1;
     emit f.view->m_paramAdjust->effChildChange(1, uint8_t(type));
     QVERIFY(!f.view->m_sendEnable);
@@ -164,7 +158,7 @@ void TstSendPause::lastValueWrittenOnce()
 {
     const Family &fam = fetch();
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     f.view->PresetChange();
     QVERIFY(!f.view->m_sendEnable);
     KnobComp *knob = f.view->m_paramAdjust->m_effList.at(2).knobList.at(1);
@@ -194,7 +188,7 @@ void TstSendPause::refreshAloneWritesNothing()
 {
     const Family &fam = fetch();
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     const int before = f.view->editParam(1, 0);
     SimPanel::setEditBytes(*f.dev, fam.params + 12, SimPanel::word(before == 7 ? 8 : 7));
     f.view->PresetChange();
@@ -206,8 +200,10 @@ void TstSendPause::refreshAloneWritesNothing()
     SimPanel::stepPreset(*f.dev, 2);
     QTRY_COMPARE_WITH_TIMEOUT(f.view->m_presetIndex, 2, 5000);
     QVERIFY(pauseOver(f));
+    // The volume knob's settled write may follow where the pause is shorter
+    // than the knob's settling; VornPro's outlasts it.
     for (const QString &op : f.traffic())
-        QVERIFY2(fam.volumeEcho && op.startsWith(QStringLiteral("write 4:10000000 [")), qPrintable(op));
+        QVERIFY2(fam.chain->volumeEchoes > 0 && op.startsWith(QStringLiteral("write 4:10000000 [")), qPrintable(op));
     QVERIFY(f.dev->selects().isEmpty());
 }
 
@@ -229,7 +225,7 @@ void TstSendPause::switchesAndSettingsInPause()
     const Family &fam = fetch();
     QFETCH(QString, what);
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     f.view->PresetChange();
     QVERIFY(!f.view->m_sendEnable);
     QString expected;
@@ -264,7 +260,7 @@ void TstSendPause::presetChosenInPauseSelectedAtEnd()
 {
     const Family &fam = fetch();
     ChainFixture f(*fam.chain);
-    QVERIFY(settled(f, fam));
+    QVERIFY(f.settle());
     f.view->PresetChange();
     QVERIFY(!f.view->m_sendEnable);
     f.dev->clearLog();
@@ -295,7 +291,7 @@ void TstSendPause::vornProSaveOrSwapInPause()
 {
     QFETCH(bool, swap);
     ChainFixture f(kVornPro);
-    QVERIFY(settled(f, kAll[3]));
+    QVERIFY(f.settle());
     f.view->PresetChange();
     QVERIFY(!f.view->m_sendEnable);
     const int target = 9;

@@ -3,6 +3,7 @@
 #include "views/common/window/fittextlabel.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,7 +23,7 @@ const char *const kFitBase = "textFitBase";   // the widget's own sheet, without
 const char *const kFitFull = "textFitFull";   // its pixel size under that sheet
 const char *const kFitSheet = "textFitSheet"; // the sheet we set last
 const char *const kFitKey = "textFitKey";     // text and size we fitted last
-const char *const kFitWatched = "textFitWatched";
+const char *const kFitWatched = "textFitWatched"; // on a window: its watcher is in place
 
 struct TextRoom
 {
@@ -85,8 +87,9 @@ TextRoom roomOf(const QWidget *widget)
 }
 
 // The size the text takes with font in a room of room.width (wrapped lines
-// for word-wrapped labels).
-QSize textSize(const QWidget *widget, const QString &text, const QFont &font, const TextRoom &room)
+// for word-wrapped labels). Without inkEnds, only what the size hint counts.
+QSize textSize(const QWidget *widget, const QString &text, const QFont &font, const TextRoom &room,
+               bool inkEnds = true)
 {
     if (auto *label = qobject_cast<const QLabel *>(widget); label && isRichLabel(label)) {
         QTextDocument doc;
@@ -102,9 +105,20 @@ QSize textSize(const QWidget *widget, const QString &text, const QFont &font, co
     QSize size = metrics.boundingRect(QRect(0, 0, std::max(room.width, 1), 1 << 20), flags, text).size();
     // The layout counts advances; a glyph at either end may reach past its
     // advance ("x", "f") and would lose its edge to the label's clip.
-    if (!room.wrap && !text.isEmpty())
+    if (inkEnds && !room.wrap && !text.isEmpty())
         size.rwidth() += std::max(0, -metrics.leftBearing(text.front())) + std::max(0, -metrics.rightBearing(text.back()));
     return size;
+}
+
+// A widget laid out at its size hint narrows as its font shrinks: its room is
+// the width it would be given with its full font, within its maximum width.
+int roomWithFont(const QWidget *widget, const QString &text, const QFont &full, const TextRoom &room)
+{
+    if (room.wrap || !widget->testAttribute(Qt::WA_LaidOut) || widget->width() != widget->sizeHint().width())
+        return room.width;
+    const int growth = textSize(widget, text, full, room, false).width()
+                     - textSize(widget, text, widget->font(), room, false).width();
+    return room.width + std::clamp(growth, 0, widget->maximumWidth() - widget->width());
 }
 
 bool fitsRoom(const QSize &size, const TextRoom &room)
@@ -151,39 +165,55 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (watched == m_window) {
-            if (type == QEvent::Show)
-                fitAll();
-            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched == m_window) {
+                m_shown = true;
+                watch(m_window, true);
+            }
+            break;
+        case QEvent::ChildPolished:
+            // Made or moved in after the window first showed (a list's new
+            // rows): watched like the rest, fitted when first drawn.
+            if (m_shown) {
+                if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                    watch(child, false);
+            }
+            break;
+        case QEvent::Paint:
+        case QEvent::Resize: {
+            // Value readouts change their text at run time: fit again before
+            // the new text is drawn. Unchanged ones cost one comparison.
+            auto *widget = static_cast<QWidget *>(watched);
+            if (isFitTarget(widget)
+                && (widget->property(kFitKey).toString() != fitKey(widget, TextFit::shownText(widget))
+                    || widget->property(kFitSheet).toString() != widget->styleSheet()))
+                TextFit::fit(widget);
+            break;
         }
-        if (type != QEvent::Paint && type != QEvent::Resize)
-            return false;
-        // Value readouts change their text at run time: fit again before
-        // the new text is drawn. Unchanged ones cost one comparison.
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->property(kFitKey).toString() != fitKey(widget, TextFit::shownText(widget))
-            || widget->property(kFitSheet).toString() != widget->styleSheet())
-            TextFit::fit(widget);
+        default:
+            break;
+        }
         return false;
     }
 
 private:
-    void fitAll()
+    // Every widget under root is watched, so that children added later are
+    // seen; its labels and buttons are fitted now if fitNow.
+    void watch(QWidget *root, bool fitNow)
     {
-        const QList<QWidget *> children = m_window->findChildren<QWidget *>();
-        for (QWidget *child : children) {
-            if (!isFitTarget(child))
-                continue;
-            if (!child->property(kFitWatched).toBool()) {
-                child->setProperty(kFitWatched, true);
-                child->installEventFilter(this);
-            }
-            TextFit::fit(child);
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        if (root != m_window)
+            widgets.prepend(root);
+        for (QWidget *widget : std::as_const(widgets)) {
+            widget->installEventFilter(this);
+            if (fitNow && isFitTarget(widget))
+                TextFit::fit(widget);
         }
     }
 
     QWidget *m_window;
+    bool m_shown = false;
 };
 } // namespace
 
@@ -254,8 +284,10 @@ void fit(QWidget *widget)
         return;
     const QString base = widget->property(kFitBase).toString();
     const int full = widget->property(kFitFull).toInt();
-    const TextRoom r = roomOf(widget);
     QFont font = widget->font();
+    font.setPixelSize(full);
+    TextRoom r = roomOf(widget);
+    r.width = roomWithFont(widget, text, font, r);
     int size = full;
     for (; size > kMinPixelSize; --size) {
         font.setPixelSize(size);

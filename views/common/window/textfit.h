@@ -14,7 +14,9 @@ namespace TextFit {
 constexpr int kMinPixelSize = 9;
 
 // Fits every label and button under window when the window first shows, and
-// each of them again when its text, size or style sheet changes later.
+// each of them again when its text, size or style sheet changes later; those
+// made or moved in after that are fitted when first drawn. A widget laid out
+// at its size hint is fitted to the width it has with its own font.
 void install(QWidget *window);
 
 // Fits one label or button now; other widgets are left alone.
