@@ -7,6 +7,7 @@
 #include "core/globpath.h"
 #include "drum/editdrum.h"
 #include "library/flieselectlist.h"
+#include "library/modelrecords.h"
 #include "support/simdrum.h"
 #include "support/simfamilies.h"
 #include "support/simpanel.h"
@@ -370,7 +371,7 @@ void TstTextFit::laterWidgetsFitted()
     holder->setGeometry(0, 0, 700, 500);
     QTemporaryDir folder;
     auto *list = new FlieSelectList(QStringLiteral("Cab"), folder.path(), {QStringLiteral("*.wav")},
-                                    QStringLiteral("Select"), holder);
+                                    QStringLiteral("Select"), WAV_FILE_MAX_BYTES, holder);
     list->setGeometry(0, 0, 700, 500);
     TextFit::install(&window);
     window.resize(700, 500);
