@@ -12,6 +12,7 @@
 #include "probeview.h"
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
+#include "support/showrecorder.h"
 #include "support/simfamilies.h"
 #include "support/virtualmidiservice.h"
 #include "views/common/controls/knobcomp.h"
@@ -81,24 +82,6 @@ bool replugBetweenPasses(SimDevice &dev, int position = -1, const std::function<
     dev.plug(position, position);
     return g_uMidiDetectCounts.load() == pass;
 }
-
-// Records the reconnect cover coming and going.
-class CoverRecorder : public QObject
-{
-public:
-    explicit CoverRecorder(QWidget *cover) { cover->installEventFilter(this); }
-    QStringList events;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            events << QStringLiteral("shown");
-        else if (event->type() == QEvent::Hide)
-            events << QStringLiteral("hidden");
-        return false;
-    }
-};
 
 // Receives a transfer's progress events and runs a step at each.
 class ProgressProbe : public QObject
@@ -660,7 +643,7 @@ void TstMainView::quickReplugIsFollowed()
     bool sentBack = false;
     QStringList writesBack;
     whileEditorRuns(view, [&](ProbeView *editor) {
-        CoverRecorder cover(editor->m_mask);
+        ShowRecorder cover(editor->m_mask);
         // Back at other port indices before the watcher's next pass: the
         // counts stay, only the link can tell.
         betweenPasses = replugBetweenPasses(dev, 0, [&] { dev.clearLog(); });
@@ -813,7 +796,7 @@ void TstMainView::familyWindowFollowsAQuickReplug()
         w->knob_eff_lv->setValue(77);
         QTRY_COMPARE_WITH_TIMEOUT(dev.editBuffer().left(2), QByteArray("\x4D\x00", 2), 5000);
 
-        CoverRecorder cover(w->m_mask);
+        ShowRecorder cover(w->m_mask);
         // The device starts afresh when plugged back in: the uncommitted
         // volume is gone, and the loopback was switched on at the device.
         betweenPasses = replugBetweenPasses(dev, -1, [&] {
