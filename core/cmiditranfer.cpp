@@ -176,15 +176,15 @@ unsigned CMIDITranfer::drainUntilQuiet(unsigned quietMs, unsigned maxMs)
 
 bool CMIDITranfer::portsPresent()
 {
-    if ((m_in && m_in->isPortGone()) || (m_out && m_out->isPortGone()))
-        return false;
     try {
+        if ((m_in && m_in->isPortGone()) || (m_out && m_out->isPortGone()))
+            return false;
         if (m_in && m_in->isPortOpen() && !m_inName.empty() && !listedByName(*m_in, m_inIndex, m_inName))
             return false;
         if (m_out && m_out->isPortOpen() && !m_outName.empty() && !listedByName(*m_out, m_outIndex, m_outName))
             return false;
     } catch (const std::exception &) {
-        // The lists cannot be read now; the wait's own time-out still holds.
+        // The system cannot be asked now; the wait's own time-out still holds.
     }
     return true;
 }
