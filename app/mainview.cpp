@@ -146,14 +146,32 @@ void MainView::timerEvent(QTimerEvent *event)
     // Leave the flag raised: a later tick rescans once the link is free.
     if (rescanMustWait())
         return;
-    if (!g_boMidiDevChanged.exchange(false))
+    // A device unplugged and plugged back between two passes of the watcher
+    // leaves the port counts as they were; the link sees it by its own ports.
+    const bool linkLost = editorLinkLost();
+    if (linkLost && m_productView->m_connected) {
+        // Covered for a tick, so the player sees why the window reads the
+        // device again; the device also gets a moment to come up.
+        showEditorConnected(false);
+        return;
+    }
+    if (!g_boMidiDevChanged.exchange(false) && !linkLost)
         return;
 
     m_ticking = true;
     getPortInfo();
     updateView();
-    followCurrentDevice();
+    const bool back = followCurrentDevice();
+    // The watcher may have missed the ports going as well, and would then
+    // miss them coming back: its next passes report whatever is listed.
+    if (linkLost && !back)
+        s_resetDetect.store(true);
     m_ticking = false;
+}
+
+bool MainView::editorLinkLost()
+{
+    return m_productView && m_usbConnect->isOpen() && !m_usbConnect->devicePresent();
 }
 
 void MainView::keyPressEvent(QKeyEvent *event)
@@ -166,10 +184,10 @@ void MainView::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void MainView::followCurrentDevice()
+bool MainView::followCurrentDevice()
 {
     if (m_currentDevice.deviceName.isEmpty())
-        return;
+        return false;
 
     bool found = false;
     for (DeviceInfo &entry : m_deviceList) {
@@ -188,10 +206,16 @@ void MainView::followCurrentDevice()
         }
     }
 
+    showEditorConnected(found);
+    return found;
+}
+
+void MainView::showEditorConnected(bool connected)
+{
     if (!m_productView)
         return;
     QPointer<BaseProductView> view = m_productView;
-    if (found) {
+    if (connected) {
         view->m_mask->hide();
         view->setEnabled(true);
         view->setConnected(true);

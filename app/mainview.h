@@ -66,7 +66,15 @@ private:
     // A rescan closes and reopens the shared link; it must wait while something
     // on the stack below the tick is using the link.
     bool rescanMustWait() const;
-    void followCurrentDevice();
+    // The editor window's link holds ports that went, though the watcher may
+    // not have seen a change (a quick replug).
+    bool editorLinkLost();
+    // Reopens the link on the current device after a rescan; true when the
+    // editor window has its device again.
+    bool followCurrentDevice();
+    // Uncovers the editor window, which then reads its device again, or
+    // covers it with the reconnect notice.
+    void showEditorConnected(bool connected);
 
     std::unique_ptr<Ui::MainView> ui;
     QLabel *lbl_waitDeviceConnect = nullptr;

@@ -174,15 +174,17 @@ unsigned CMIDITranfer::drainUntilQuiet(unsigned quietMs, unsigned maxMs)
     }
 }
 
-bool CMIDITranfer::portsListed()
+bool CMIDITranfer::portsPresent()
 {
     try {
+        if ((m_in && m_in->isPortGone()) || (m_out && m_out->isPortGone()))
+            return false;
         if (m_in && m_in->isPortOpen() && !m_inName.empty() && !listedByName(*m_in, m_inIndex, m_inName))
             return false;
         if (m_out && m_out->isPortOpen() && !m_outName.empty() && !listedByName(*m_out, m_outIndex, m_outName))
             return false;
     } catch (const std::exception &) {
-        // The lists cannot be read now; the wait's own time-out still holds.
+        // The system cannot be asked now; the wait's own time-out still holds.
     }
     return true;
 }
@@ -216,12 +218,12 @@ bool CMIDITranfer::portsWentDuringWait(std::chrono::steady_clock::time_point &la
     if (now - lastCheck < std::chrono::milliseconds(PORT_CHECK_MS))
         return false;
     lastCheck = now;
-    if (portsListed())
+    if (portsPresent())
         return false;
     m_portsGone = true;
-    // The port watcher's own pass tells the main window: a flag raised here
-    // could have the window rescan before the watcher saw the ports go, and
-    // a quick replug would then never be seen as a change.
+    // No port-change flag is raised here: the main window asks the link
+    // (CUSBConnect::devicePresent) and has the watcher count afresh when it
+    // does not find the device, so a quick replug is still seen.
     m_lastError = "MIDI port is gone";
     return true;
 }

@@ -39,9 +39,11 @@ public:
     // returns how many were dropped. Processes no events.
     unsigned drainUntilQuiet(unsigned quietMs, unsigned maxMs);
 
-    // False once the open ports are no longer in the port lists (the device
-    // was unplugged); true while they are, or when the lists cannot be read.
-    bool portsListed();
+    // False once the open ports went: no longer in the port lists, or a
+    // client says the port it opened went away (a device plugged back in has
+    // new ports of the same names; the opened ones stay dead). True while
+    // they are there, or when the lists cannot be read.
+    bool portsPresent();
     // Set when a wait ended because the ports went; cleared by open.
     bool portsGone() const { return m_portsGone; }
     // Names of the ports opened last (empty when the name could not be read).

@@ -71,7 +71,7 @@ void CUSBConnect::close()
 
 bool CUSBConnect::devicePresent()
 {
-    return isOpen() && !m_port.transfer().portsGone() && m_port.transfer().portsListed();
+    return isOpen() && !m_port.transfer().portsGone() && m_port.transfer().portsPresent();
 }
 
 bool CUSBConnect::reconnect()

@@ -71,9 +71,11 @@ public:
     bool open(uint32_t portPair, bool unused = false);
     // Closes the ports; name and version stay.
     void close();
-    // False once the ports of the open link are no longer listed: the device
-    // was unplugged. A request to such a device fails within about a second
-    // (CMIDITranfer::PORT_CHECK_MS), not after its whole time-out.
+    // False once the ports of the open link are gone: the device was
+    // unplugged, and maybe plugged back in already (new ports of the same
+    // names, which only reconnect or a fresh open reach). A request on such
+    // ports fails within about a second (CMIDITranfer::PORT_CHECK_MS), not
+    // after its whole time-out.
     bool devicePresent();
     // After an unplug: reopens the link on the ports of the names it had,
     // wherever they are listed now, when the device there answers with the

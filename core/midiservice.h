@@ -30,6 +30,10 @@ public:
     virtual void openPort(unsigned int port, const std::string &portName) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+    // True once the system said the port this client opened went away, even
+    // when a port of the same name is listed again (a replugged device is a
+    // new port). False while it is there, and when the backend cannot tell.
+    virtual bool isPortGone() const { return false; }
     virtual void setCallback(MidiInCallback callback, void *userData) = 0;
     virtual void cancelCallback() = 0;
     virtual void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) = 0;
@@ -44,6 +48,8 @@ public:
     virtual void openPort(unsigned int port, const std::string &portName) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+    // As MidiIn::isPortGone.
+    virtual bool isPortGone() const { return false; }
     virtual void sendMessage(const unsigned char *message, size_t size) = 0;
 };
 

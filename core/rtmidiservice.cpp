@@ -114,6 +114,8 @@ auto created(F &&make) -> decltype(make())
     }
 }
 
+// RtMidi does not pass on the system's notice that an opened port went away,
+// so isPortGone keeps its default: the link then goes by the port names.
 class RtIn : public MidiIn
 {
 public:

@@ -5,15 +5,22 @@
 #include "app/mainview.h"
 #include "app/productviewregistry.h"
 #include "core/cusbconnect.h"
+#include "core/globpath.h"
+#include "core/klemutils.h"
 #include "core/klemwait.h"
 #include "core/mididetect.h"
 #include "probeview.h"
 #include "support/messageboxrecorder.h"
 #include "support/simdevice.h"
+#include "support/showrecorder.h"
+#include "support/simfamilies.h"
 #include "support/virtualmidiservice.h"
+#include "views/common/controls/knobcomp.h"
+#include "views/common/controls/switchbutton.h"
 #include "views/common/window/maskwidget.h"
 #include "views/common/window/toast.h"
 #include "views/common/window/uiseams.h"
+#include "views/effectchain/zu1.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -42,17 +49,38 @@ QStringList tileTexts(const MainView &view)
 }
 
 // Runs body inside the modal loop of the next editor window, then closes it.
-void whileEditorRuns(MainView &view, std::function<void(ProbeView *)> body)
+void whileWindowRuns(MainView &view, std::function<void(BaseProductView *)> body)
 {
     QObject::connect(
         &view, &MainView::productViewOpened, &view,
         [body](BaseProductView *opened) {
             QTimer::singleShot(0, opened, [opened, body] {
-                body(static_cast<ProbeView *>(opened));
+                body(opened);
                 opened->accept();
             });
         },
         Qt::SingleShotConnection);
+}
+
+void whileEditorRuns(MainView &view, std::function<void(ProbeView *)> body)
+{
+    whileWindowRuns(view, [body](BaseProductView *opened) { body(static_cast<ProbeView *>(opened)); });
+}
+
+// Unplugs the device and plugs it back (at the given positions) just after a
+// pass of the port watcher, so that its next pass counts the ports it counted
+// before; whileAway runs in between. False when a pass came between after all.
+bool replugBetweenPasses(SimDevice &dev, int position = -1, const std::function<void()> &whileAway = {})
+{
+    const unsigned before = g_uMidiDetectCounts.load();
+    if (!QTest::qWaitFor([before] { return g_uMidiDetectCounts.load() != before; }, 5000))
+        return false;
+    const unsigned pass = g_uMidiDetectCounts.load();
+    dev.unplug();
+    if (whileAway)
+        whileAway();
+    dev.plug(position, position);
+    return g_uMidiDetectCounts.load() == pass;
 }
 
 // Receives a transfer's progress events and runs a step at each.
@@ -101,6 +129,11 @@ private slots:
     void editJustAfterUnplugFailsSoonAndCovers();
     void failedReopenCountsAsNotFound();
     void failedReopenKeepsScannedVersion();
+    void quickReplugIsFollowed_data();
+    void quickReplugIsFollowed();
+    void quickReplugWhoseReopenFailsIsTriedAgain();
+    void quickReplugWaitsForNestedLoopInEditor();
+    void familyWindowFollowsAQuickReplug();
     void rescanWaitsForLongTransfer();
     void rescanWaitsWhileWindowIsBuilt();
     void rescanWaitsForNestedLoopInEditor();
@@ -122,6 +155,9 @@ private:
 
 void TstMainView::init()
 {
+    // Before the stand-ins below: the first main window would put the
+    // program's own windows over them.
+    registerFamilyViews();
     g_boMidiDevChanged.store(false);
     m_midi = std::make_unique<VirtualMidiService>();
     setMidiService(m_midi.get());
@@ -140,6 +176,7 @@ void TstMainView::init()
 
 void TstMainView::cleanup()
 {
+    KLEM::setConfigFilePath(QString());
     UiSeams::clearHooks();
     setMidiService(nullptr);
     m_boxes.reset();
@@ -574,6 +611,227 @@ void TstMainView::failedReopenKeepsScannedVersion()
     whileEditorRuns(view, [](ProbeView *) {});
     clickTile(view, 0);
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 2, 30000);
+    QVERIFY(m_alerts.isEmpty());
+}
+
+void TstMainView::quickReplugIsFollowed_data()
+{
+    QTest::addColumn<bool>("editOnOldPorts");
+    QTest::newRow("no request in between") << false;
+    QTest::newRow("an edit on the old ports") << true;
+}
+
+void TstMainView::quickReplugIsFollowed()
+{
+    QFETCH(bool, editOnOldPorts);
+    SimDevice other(*m_midi, QStringLiteral("ZU1_12"));
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+
+    bool betweenPasses = false;
+    bool oldPortsEdit = true;
+    qint64 oldPortsEditMs = -1;
+    QString oldPortsToast;
+    QStringList coverEvents;
+    QList<bool> states;
+    QStringList requestsBack;
+    bool uncovered = false;
+    bool enabled = false;
+    QString toastBack;
+    bool sentBack = false;
+    QStringList writesBack;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        ShowRecorder cover(editor->m_mask);
+        // Back at other port indices before the watcher's next pass: the
+        // counts stay, only the link can tell.
+        betweenPasses = replugBetweenPasses(dev, 0, [&] { dev.clearLog(); });
+        if (editOnOldPorts) {
+            const char value = 0x11;
+            QElapsedTimer t;
+            t.start();
+            oldPortsEdit = editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1);
+            oldPortsEditMs = t.elapsed();
+            oldPortsToast = editor->m_toast->text();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(editor->connectChanges, 2, 8000);
+        coverEvents = cover.events;
+        states = editor->states;
+        uncovered = !editor->m_mask->isVisible();
+        enabled = editor->isEnabled();
+        requestsBack = dev.operations();
+        toastBack = editor->m_toast->text();
+
+        dev.clearLog();
+        const char value = 0x21;
+        sentBack = editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1);
+        for (const SimRequest &r : dev.writes())
+            writesBack << r.toString();
+    });
+    clickTile(view, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(betweenPasses);
+    if (editOnOldPorts) {
+        // Lost, as the device was away: it fails soon and says so.
+        QVERIFY(!oldPortsEdit);
+        // A failure bound, not a speed goal: the write's own wait is 10 s.
+        QVERIFY2(oldPortsEditMs >= 0 && oldPortsEditMs < 1500, qPrintable(QStringLiteral("%1 ms").arg(oldPortsEditMs)));
+        QCOMPARE(oldPortsToast, QStringLiteral("Failed to send data!"));
+    } else {
+        QVERIFY(toastBack.isEmpty());
+    }
+    QCOMPARE(coverEvents, (QStringList{QStringLiteral("shown"), QStringLiteral("hidden")}));
+    // Covered, then told it is back, which makes a window read its device again.
+    QCOMPARE(states, (QList<bool>{false, true}));
+    QVERIFY(uncovered);
+    QVERIFY(enabled);
+    // The rescan's probe and the reopen; nothing reached the new ports before.
+    QCOMPARE(requestsBack, (QStringList{QStringLiteral("identity"), QStringLiteral("identity")}));
+    QVERIFY(sentBack);
+    QCOMPARE(writesBack, QStringList{QStringLiteral("write 4:10000004 [21]")});
+    QVERIFY(m_alerts.isEmpty());
+}
+
+void TstMainView::quickReplugWhoseReopenFailsIsTriedAgain()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    bool betweenPasses = false;
+    QList<bool> states;
+    int identities = -1;
+    QStringList writesBack;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        // Listed again at once but not answering yet: the rescan that follows
+        // the link does not find it, and the watcher saw no change to report.
+        dev.addFault(SimFault::silence(), SimMatch::command(0x11));
+        betweenPasses = replugBetweenPasses(dev, -1, [&] { dev.clearLog(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->m_connected, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 15000);
+        states = editor->states;
+        identities = dev.requests(0x11).size();
+        dev.clearLog();
+        const char value = 0x21;
+        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
+        for (const SimRequest &r : dev.writes())
+            writesBack << r.toString();
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(betweenPasses);
+    QCOMPARE(states, (QList<bool>{false, true}));
+    // The unanswered probe, then the next rescan's probe and the reopen.
+    QCOMPARE(identities, 3);
+    QCOMPARE(writesBack, QStringList{QStringLiteral("write 4:10000004 [21]")});
+}
+
+void TstMainView::quickReplugWaitsForNestedLoopInEditor()
+{
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    bool betweenPasses = false;
+    int changesInLoop = -1;
+    int requestsInLoop = -1;
+    QList<bool> states;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        // A question or message box over the editor runs a loop of its own.
+        QEventLoop loop;
+        QTimer::singleShot(0, editor, [&] {
+            betweenPasses = replugBetweenPasses(dev, -1, [&] { dev.clearLog(); });
+            // Several ticks come due meanwhile.
+            QTest::qWait(1500);
+            changesInLoop = editor->connectChanges;
+            requestsInLoop = dev.requestCount();
+            loop.quit();
+        });
+        loop.exec();
+        // Back in the editor's own loop: now the window follows its device.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->connectChanges, 2, 8000);
+        states = editor->states;
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(betweenPasses);
+    QCOMPARE(changesInLoop, 0);
+    QCOMPARE(requestsInLoop, 0);
+    QCOMPARE(states, (QList<bool>{false, true}));
+}
+
+void TstMainView::familyWindowFollowsAQuickReplug()
+{
+    QTemporaryDir dir;
+    GLOB_PATH::setFromAppDir(dir.path());
+    KLEM::setConfigFilePath(dir.filePath(QStringLiteral("AppConfig.ini")));
+    ProductViewRegistry::instance().add(DeviceFamily::ZU1, ProductViewRegistry::of<ZU1>());
+    SimDevice dev(*m_midi, QStringLiteral("ZU1_12"), SimFamilies::zu1());
+    dev.setMemory(4, 0xD0000000, QByteArray(1, '\0')); // loopback off
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    const int committedVolume = quint8(dev.editBuffer().at(0)) | (quint8(dev.editBuffer().at(1)) << 8);
+    QVERIFY(committedVolume != 77);
+    bool opened = false;
+    bool betweenPasses = false;
+    QStringList coverEvents;
+    QStringList requestsBack;
+    int volumeBack = -1;
+    bool loopbackBack = true;
+    bool enabledBack = false;
+    QString toastBack;
+    QStringList writesBack;
+    whileWindowRuns(view, [&](BaseProductView *window) {
+        auto *w = qobject_cast<EffectChainView *>(window);
+        QVERIFY(w);
+        opened = true;
+        auto settled = [w] { return w->m_sendEnable && !w->knob_eff_lv->m_settleTimer->isActive(); };
+        QVERIFY(QTest::qWaitFor(settled, 8000));
+        // An edit the device holds only in its edit buffer.
+        w->knob_eff_lv->setValue(77);
+        QTRY_COMPARE_WITH_TIMEOUT(dev.editBuffer().left(2), QByteArray("\x4D\x00", 2), 5000);
+
+        ShowRecorder cover(w->m_mask);
+        // The device starts afresh when plugged back in: the uncommitted
+        // volume is gone, and the loopback was switched on at the device.
+        betweenPasses = replugBetweenPasses(dev, -1, [&] {
+            dev.clearLog();
+            dev.powerCycle();
+            dev.setMemory(4, 0xD0000000, QByteArray(1, '\1'));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(cover.events.size(), 2, 8000);
+        QVERIFY(QTest::qWaitFor(settled, 8000));
+        coverEvents = cover.events;
+        requestsBack = dev.operations();
+        volumeBack = w->knob_eff_lv->value();
+        loopbackBack = w->switch_loopback->isChecked();
+        enabledBack = w->isEnabled();
+        toastBack = w->m_toast->text();
+
+        dev.clearLog();
+        QTest::mouseClick(w->switch_loopback, Qt::LeftButton, {}, w->switch_loopback->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(!dev.writes().isEmpty(), 5000);
+        for (const SimRequest &r : dev.writes())
+            writesBack << r.toString();
+    });
+    clickTile(view, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opened && !view.productView(), 30000);
+    QVERIFY(betweenPasses);
+    QCOMPARE(coverEvents, (QStringList{QStringLiteral("shown"), QStringLiteral("hidden")}));
+    // Reopened (the rescan's probe, then the window's link), then read again.
+    QVERIFY2(requestsBack.size() > 2, qPrintable(requestsBack.join(QLatin1String(", "))));
+    QCOMPARE(requestsBack.mid(0, 2), (QStringList{QStringLiteral("identity"), QStringLiteral("identity")}));
+    QVERIFY(requestsBack.contains(QStringLiteral("read 4:10000000 len 96")));
+    QCOMPARE(volumeBack, committedVolume);
+    QVERIFY(loopbackBack);
+    QVERIFY(enabledBack);
+    QVERIFY(toastBack.isEmpty());
+    QCOMPARE(writesBack, QStringList{QStringLiteral("write 4:D0000000 [00]")});
     QVERIFY(m_alerts.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "drum/editdrum.h"
 #include "drum/stepclock.h"
 #include "drumtesting.h"
+#include "support/showrecorder.h"
 #include "support/simdevice.h"
 #include "support/simdrum.h"
 #include "support/virtualmidiservice.h"
@@ -540,21 +541,33 @@ void TstEditDrum::simulatorTakesEditsOverAnEraseRegion()
 void TstEditDrum::followsItsDeviceAcrossAReplug_data()
 {
     QTest::addColumn<bool>("editAtOnce");
-    QTest::newRow("cell edited just after the unplug") << true;
-    QTest::newRow("no edit: the follow timer sees it") << false;
+    QTest::addColumn<bool>("backAtOnce");
+    QTest::newRow("cell edited just after the unplug") << true << false;
+    QTest::newRow("no edit: the follow timer sees it") << false << false;
+    // The same port names listed again before the editor looked: only the
+    // opened ports tell that the device went.
+    QTest::newRow("plugged back at once, cell edited") << true << true;
+    QTest::newRow("plugged back at once, no edit") << false << true;
 }
 
 void TstEditDrum::followsItsDeviceAcrossAReplug()
 {
     QFETCH(bool, editAtOnce);
+    QFETCH(bool, backAtOnce);
     const quint32 address = SimDrum::patternAddress(0) + 0x5E;
     m_dev->setMemory(6, address, QByteArray(1, char(0)));
     open();
     m_editor->initData();
     DrumBlock *cell = m_editor->block(5, 14);
     QVERIFY(!m_editor->isCovered());
+    ShowRecorder cover(m_editor->mask());
 
     m_dev->unplug();
+    m_dev->clearLog();
+    // Edited elsewhere while away: the editor shows what the device holds.
+    m_dev->setMemory(6, SimDrum::patternAddress(0) + 0x10, QByteArray(1, char(9)));
+    if (backAtOnce)
+        m_dev->plug();
     if (editAtOnce) {
         QElapsedTimer t;
         t.start();
@@ -565,18 +578,21 @@ void TstEditDrum::followsItsDeviceAcrossAReplug()
         QCOMPARE(m_editor->toast()->text(), QStringLiteral("Failed to send data!"));
         QVERIFY(m_editor->isCovered());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->isCovered(), 8000);
-    QVERIFY(m_editor->mask()->isVisible());
-    QVERIFY(m_editor->reconnectLabel()->isVisible());
-    QCOMPARE(m_editor->reconnectLabel()->text(), QStringLiteral("Wait for the device to reconnect!"));
-    QVERIFY(!m_editor->scrollArea()->isEnabled());
-
-    // Edited elsewhere while away: the editor shows what the device holds.
-    m_dev->setMemory(6, SimDrum::patternAddress(0) + 0x10, QByteArray(1, char(9)));
-    m_dev->plug();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isCovered(), 8000);
+    if (!backAtOnce) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_editor->isCovered(), 8000);
+        QVERIFY(m_editor->mask()->isVisible());
+        QVERIFY(m_editor->reconnectLabel()->isVisible());
+        QCOMPARE(m_editor->reconnectLabel()->text(), QStringLiteral("Wait for the device to reconnect!"));
+        QVERIFY(!m_editor->scrollArea()->isEnabled());
+        m_dev->plug();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(cover.events, (QStringList{QStringLiteral("shown"), QStringLiteral("hidden")}), 8000);
+    QVERIFY(!m_editor->isCovered());
     QVERIFY(!m_editor->mask()->isVisible());
     QVERIFY(m_editor->scrollArea()->isEnabled());
+    // Reopened on the new ports, then the pattern read again; nothing before.
+    QCOMPARE(m_dev->operations(),
+             (QStringList{QStringLiteral("identity"), QStringLiteral("read 6:00000200 len 512")}));
     QCOMPARE(m_editor->block(1, 0)->progress(), 9);
 
     m_dev->clearLog();

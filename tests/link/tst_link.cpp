@@ -926,23 +926,38 @@ void TestLink::requestToAGoneDeviceFailsSoon_data()
 {
     QTest::addColumn<QString>("request");
     QTest::addColumn<bool>("afterTimeOut");
-    QTest::newRow("write") << "write" << false;
-    QTest::newRow("commit") << "commit" << false;
-    QTest::newRow("read") << "read" << false;
-    QTest::newRow("erase") << "erase" << false;
-    QTest::newRow("write after a time-out") << "write" << true;
+    QTest::addColumn<bool>("pluggedBack");
+    QTest::newRow("write") << "write" << false << false;
+    QTest::newRow("commit") << "commit" << false << false;
+    QTest::newRow("read") << "read" << false << false;
+    QTest::newRow("erase") << "erase" << false << false;
+    QTest::newRow("write after a time-out") << "write" << true << false;
+    QTest::newRow("write, plugged back at once") << "write" << false << true;
+    QTest::newRow("read, plugged back at once") << "read" << false << true;
+    QTest::newRow("commit, plugged back at once") << "commit" << false << true;
 }
 
 void TestLink::requestToAGoneDeviceFailsSoon()
 {
     QFETCH(QString, request);
     QFETCH(bool, afterTimeOut);
+    QFETCH(bool, pluggedBack);
     openLink();
     if (afterTimeOut) {
         uint8_t code = 0xFF;
         QVERIFY(!m_link->get_responds_responds(code, 0));
     }
     m_dev->unplug();
+    RecordingSink plain;
+    if (pluggedBack) {
+        // Back before any request, behind another port: its name is listed
+        // again, at another index, but the link still holds the old ports.
+        m_midi->addOutputPort("Other", plain.receiver(), 0);
+        m_midi->addInputPort("Other", 0);
+        m_dev->plug();
+        QCOMPARE(m_dev->portPair(), (1u << 16) | 1u);
+    }
+    QVERIFY(!m_link->devicePresent());
     const quint8 byte = 1;
     quint8 buffer[16] = {};
     auto call = [&] {
@@ -964,11 +979,23 @@ void TestLink::requestToAGoneDeviceFailsSoon()
     QVERIFY(!call());
     QVERIFY2(t.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
     QVERIFY(m_boxes->texts().isEmpty());
+    QVERIFY(!m_link->devicePresent());
+    // Nothing went to the device's new ports.
+    QCOMPARE(m_dev->requestCount(), 0);
 
-    // Plugged back and reopened, the link works again.
-    m_dev->plug();
-    QVERIFY(m_link->open(m_dev->portPair(), true));
+    if (pluggedBack) {
+        // Reopened by the names it had, the link finds the new ports.
+        QVERIFY(m_link->reconnect());
+        QCOMPARE(m_dev->operations(), QStringList{QStringLiteral("identity")});
+    } else {
+        // Plugged back and reopened, the link works again.
+        m_dev->plug();
+        QVERIFY(m_link->open(m_dev->portPair(), true));
+    }
+    QVERIFY(m_link->devicePresent());
+    m_dev->clearLog();
     QVERIFY(m_link->flash_write(FLASH_TYPE_PARAM, 0x10000000, &byte, 1));
+    QCOMPARE(m_dev->operations(), QStringList{QStringLiteral("write 4:10000000 [01]")});
     QCOMPARE(m_dev->memory(4, 0x10000000, 1), QByteArray(1, char(byte)));
 }
 

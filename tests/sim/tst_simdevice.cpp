@@ -71,6 +71,7 @@ public:
         return unframe(m.front(), &packet) ? packet : QByteArray("<bad framing>");
     }
     MidiIn &in() { return *m_in; }
+    MidiOut &out() { return *m_out; }
 
 private:
     static void callback(double, std::vector<unsigned char> *message, void *user)
@@ -561,14 +562,24 @@ void TestSimDevice::replugGivesNewPorts()
     VirtualMidiService midi;
     SimDevice dev(midi);
     Host old(midi, dev);
+    QVERIFY(!old.in().isPortGone());
+    QVERIFY(!old.out().isPortGone());
     dev.unplug();
+    // Clients are told that the ports they opened went away.
+    QVERIFY(old.in().isPortGone());
+    QVERIFY(old.out().isPortGone());
     old.send(hex("00 59 11 00 00 00 FF"));
     QCOMPARE(dev.requestCount(), 0); // a vanished port swallows the message
     dev.plug();
     old.send(hex("00 59 11 00 00 00 FF"));
     QCOMPARE(dev.requestCount(), 0); // old clients stay on the dead pair
     QVERIFY(old.messages().isEmpty());
+    // The same names are listed again, but the old clients' ports stay gone.
+    QVERIFY(old.in().isPortGone());
+    QVERIFY(old.out().isPortGone());
     Host fresh(midi, dev);
+    QVERIFY(!fresh.in().isPortGone());
+    QVERIFY(!fresh.out().isPortGone());
     fresh.send(hex("00 59 11 00 00 00 FF"));
     QCOMPARE(fresh.messages().size(), 1);
 }

@@ -45,6 +45,8 @@ public:
         m_port.reset();
     }
     bool isPortOpen() const override { return bool(m_port); }
+    // Replugging makes a new port; the one this client holds stays unplugged.
+    bool isPortGone() const override { return m_port && !m_port->plugged(); }
     void setCallback(MidiInCallback callback, void *userData) override
     {
         std::lock_guard<std::mutex> lock(m_cbMutex);
@@ -134,6 +136,7 @@ public:
         m_port.reset();
     }
     bool isPortOpen() const override { return bool(m_port); }
+    bool isPortGone() const override { return m_port && !m_port->plugged(); }
     void sendMessage(const unsigned char *message, size_t size) override
     {
         m_service->maybeThrow(VirtualMidiService::Op::Send);

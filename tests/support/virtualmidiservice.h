@@ -124,7 +124,9 @@ public:
     void plugInputPort(const std::shared_ptr<VirtualSource> &port, int position = -1);
     void plugOutputPort(const std::shared_ptr<VirtualSink> &port, int position = -1);
     // Takes a port out of the list. Clients that had it open stay "open" on a
-    // dead port: their sends are dropped and nothing more arrives.
+    // dead port: their sends are dropped, nothing more arrives, and they say
+    // isPortGone(), as a system tells its clients (a port plugged back in is
+    // another one, even under the same name).
     void removeInputPort(const std::shared_ptr<VirtualSource> &port);
     void removeOutputPort(const std::shared_ptr<VirtualSink> &port);
 
