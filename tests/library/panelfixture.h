@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
 #include <memory>
 
@@ -79,24 +80,6 @@ bool auditionWhileSearching(Panel *panel, const QString &path)
     return typed;
 }
 
-// Picks a file of size bytes (sparse, zeros) through the panel's "Open local
-// file"; true when a copy of it landed in the panel's folder.
-template <class Panel>
-bool addLocalFile(const QTemporaryDir &dir, Panel *panel, const QString &name, qint64 size)
-{
-    const QString outside = dir.filePath(QStringLiteral("outside"));
-    QDir().mkpath(outside);
-    const QString src = outside + QLatin1Char('/') + name;
-    QFile file(src);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
-        return false;
-    file.close();
-    UiSeams::setOpenFilesHook([src](const QString &, const QString &, const QString &) { return QStringList{src}; });
-    panel->fileList()->openLocalButton()->click();
-    QFile::remove(src);
-    return QFileInfo(panel->fileList()->folder() + QLatin1Char('/') + name).size() == size;
-}
-
 struct PanelFixture
 {
     VirtualMidiService midi;
@@ -149,3 +132,42 @@ struct PanelFixture
         setMidiService(nullptr);
     }
 };
+
+// Rows of a panel's "Open local file" bound: a file of exactly the bound, and
+// one a byte over it.
+inline void addLocalFileBoundRows(qint64 bound)
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("at the bound") << bound << true;
+    QTest::newRow("a byte over") << bound + 1 << false;
+}
+
+// Picks a file of size bytes (sparse, zeros) through the panel's "Open local
+// file": one within the bound is copied whole and listed; a larger one is
+// refused with tooLarge, nothing of it copied. Nothing reaches the device.
+template <class Panel>
+void checkLocalFileBound(PanelFixture &fx, Panel *panel, const QString &name, const QString &tooLarge)
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, added);
+    const QString outside = fx.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    const QString src = outside + QLatin1Char('/') + name;
+    QFile file(src);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
+    file.close();
+    UiSeams::setOpenFilesHook([src](const QString &, const QString &, const QString &) { return QStringList{src}; });
+    panel->fileList()->openLocalButton()->click();
+    QFile::remove(src);
+
+    const QFileInfo copy(panel->fileList()->folder() + QLatin1Char('/') + name);
+    QCOMPARE(copy.exists(), added);
+    if (added)
+        QCOMPARE(copy.size(), size);
+    QCOMPARE(panel->fileList()->fileNames(), added ? QStringList{name} : QStringList());
+    QCOMPARE(fx.boxes->texts(), added ? QStringList() : QStringList{tooLarge});
+    QVERIFY(fx.dev->writes().isEmpty());
+}
+

@@ -590,24 +590,14 @@ void TestAmxModule::withoutNamesKeepsHeaderAndNumbersSlots()
 
 void TestAmxModule::openLocalFileUpToTheBound_data()
 {
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("added");
-    QTest::newRow("at the bound") << qint64(MODEL_FILE_MAX_BYTES) << true;
-    QTest::newRow("a byte over") << qint64(MODEL_FILE_MAX_BYTES + 1) << false;
+    addLocalFileBoundRows(MODEL_FILE_MAX_BYTES);
 }
 
-// A model file is 14,396 bytes: "Open local file" takes up to 1 MiB and
-// refuses a larger one by name, copying none of it.
+// A model file is 14,396 bytes: "Open local file" takes up to 1 MiB.
 void TestAmxModule::openLocalFileUpToTheBound()
 {
-    QFETCH(qint64, size);
-    QFETCH(bool, added);
-    AmxModule *m = makeModule(AMX_AMP);
-    QCOMPARE(addLocalFile(m_fx.dir, m, QStringLiteral("big.am2Data"), size), added);
-    QCOMPARE(m->fileList()->fileNames(), added ? QStringList{QStringLiteral("big.am2Data")} : QStringList());
-    QCOMPARE(m_fx.boxes->texts(),
-             added ? QStringList() : QStringList{QStringLiteral("'big.am2Data' is too large to add: at most 1 MiB")});
-    QVERIFY(m_fx.dev->writes().isEmpty());
+    checkLocalFileBound(m_fx, makeModule(AMX_AMP), QStringLiteral("big.am2Data"),
+                        QStringLiteral("'big.am2Data' is too large to add: at most 1 MiB"));
 }
 
 QTEST_MAIN(TestAmxModule)

@@ -293,24 +293,15 @@ void TestIrModule::storeFailureEmitsNothing()
 
 void TestIrModule::openLocalFileUpToTheBound_data()
 {
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("added");
-    QTest::newRow("at the bound") << qint64(WAV_FILE_MAX_BYTES) << true;
-    QTest::newRow("a byte over") << qint64(WAV_FILE_MAX_BYTES + 1) << false;
+    addLocalFileBoundRows(WAV_FILE_MAX_BYTES);
 }
 
 // An impulse response uses at most 2,048 samples of a WAV: "Open local file"
-// takes up to 16 MiB and refuses a larger one by name, copying none of it.
+// takes up to 16 MiB.
 void TestIrModule::openLocalFileUpToTheBound()
 {
-    QFETCH(qint64, size);
-    QFETCH(bool, added);
-    IrModule *m = makeModule(true);
-    QCOMPARE(addLocalFile(m_fx.dir, m, QStringLiteral("big.wav"), size), added);
-    QCOMPARE(m->fileList()->fileNames(), added ? QStringList{QStringLiteral("big.wav")} : QStringList());
-    QCOMPARE(m_fx.boxes->texts(),
-             added ? QStringList() : QStringList{QStringLiteral("'big.wav' is too large to add: at most 16 MiB")});
-    QVERIFY(m_fx.dev->writes().isEmpty());
+    checkLocalFileBound(m_fx, makeModule(true), QStringLiteral("big.wav"),
+                        QStringLiteral("'big.wav' is too large to add: at most 16 MiB"));
 }
 
 QTEST_MAIN(TestIrModule)
