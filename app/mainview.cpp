@@ -153,20 +153,48 @@ void MainView::timerEvent(QTimerEvent *event)
         // Covered for a tick, so the player sees why the window reads the
         // device again; the device also gets a moment to come up.
         showEditorConnected(false);
+        m_rescanOwed = true;
+        m_owedTicksToWait = 0;
         return;
     }
-    if (!g_boMidiDevChanged.exchange(false) && !linkLost)
+    bool owedNow = false;
+    if (m_rescanOwed) {
+        owedNow = m_owedTicksToWait == 0;
+        if (!owedNow)
+            --m_owedTicksToWait;
+    }
+    if (!g_boMidiDevChanged.exchange(false) && !linkLost && !owedNow)
         return;
 
     m_ticking = true;
     getPortInfo();
     updateView();
     const bool back = followCurrentDevice();
-    // The watcher may have missed the ports going as well, and would then
-    // miss them coming back: its next passes report whatever is listed.
-    if (linkLost && !back)
-        s_resetDetect.store(true);
+    if (back)
+        m_rescanOwed = false;
+    else
+        oweRescanIfListed(m_rescanOwed || linkLost);
     m_ticking = false;
+}
+
+void MainView::oweRescanIfListed(bool wasOwed)
+{
+    if (!m_productView || m_currentDevice.deviceName.isEmpty()) {
+        m_rescanOwed = false;
+        return;
+    }
+    // Listed but silent (still starting up, or its reopen failed): the
+    // watcher has nothing more to report, so try again in about a second.
+    if (m_listedPairs.contains(m_currentDevice.portName)) {
+        m_rescanOwed = true;
+        m_owedTicksToWait = 1;
+        return;
+    }
+    m_rescanOwed = false;
+    // Not listed: the watcher sees the ports come back, but it may have
+    // missed them going, so it counts afresh from what is listed now.
+    if (wasOwed)
+        s_resetDetect.store(true);
 }
 
 bool MainView::editorLinkLost()
@@ -200,6 +228,8 @@ bool MainView::followCurrentDevice()
         if (!opened)
             continue;
         entry.version = m_usbConnect->m_version;
+        // The system may name a device plugged back in anew.
+        m_currentDevice.portName = entry.portName;
         if (m_productView) {
             found = true;
             break;
@@ -236,6 +266,7 @@ void MainView::getPortInfo()
     m_scanning = true;
     const PortDiscovery::Result result = m_discovery->scan();
     m_deviceList = result.devices;
+    m_listedPairs = result.pairs;
     if (result.failed) {
         // The list keeps what was found before the error; the label stays.
         KLEM::AfxMessageBox(result.error);
@@ -337,6 +368,7 @@ void MainView::loadDeviceView(DeviceInfo info)
     m_editorLoopLevel = -1;
 
     m_productView = nullptr;
+    m_rescanOwed = false;
     delete view;
     show();
     lbl_waitDeviceConnect->setVisible(m_deviceList.isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 
@@ -72,6 +73,9 @@ private:
     // Reopens the link on the current device after a rescan; true when the
     // editor window has its device again.
     bool followCurrentDevice();
+    // After a rescan that did not give the editor window its device back:
+    // another rescan is owed while the device's ports are listed.
+    void oweRescanIfListed(bool wasOwed);
     // Uncovers the editor window, which then reads its device again, or
     // covers it with the reconnect notice.
     void showEditorConnected(bool connected);
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<CUSBConnect> m_usbConnect;
     std::unique_ptr<PortDiscovery> m_discovery;
     QList<DeviceInfo> m_deviceList;
+    QStringList m_listedPairs; // port pairs the last scan probed
     QGridLayout *m_deviceLayout = nullptr;
     QLabel *m_lblOtaVerify = nullptr;
     QLabel *m_lblOtaUpgrade = nullptr;
@@ -96,4 +101,8 @@ private:
     bool m_ticking = false;      // inside the tick's own work
     bool m_building = false;     // an editor window's constructor is reading the device
     int m_editorLoopLevel = -1;  // event-loop level of the running editor window
+    // The editor window lost its device, and nothing else may ever rescan:
+    // the watcher may have counted no change. Ticks to wait before the next.
+    bool m_rescanOwed = false;
+    int m_owedTicksToWait = 0;
 };

@@ -32,6 +32,7 @@ PortDiscovery::Result PortDiscovery::scan()
             for (unsigned o = 0; o < outputs; ++o) {
                 if (out->getPortName(o) != inName)
                     continue;
+                result.pairs.append(QString::fromStdString(inName));
                 m_link.close();
                 if (m_link.open(portPair(int(i), int(o)), true)) {
                     const int row = KLEM::CompDeviceName(m_link.m_deviceName);
@@ -39,6 +40,7 @@ PortDiscovery::Result PortDiscovery::scan()
                         DeviceInfo found = KLEM::deviceCatalogRow(row);
                         found.inPort = int(i);
                         found.outPort = int(o);
+                        found.portName = QString::fromStdString(inName);
                         found.version = m_link.m_version;
                         result.devices.append(found);
                     }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class CUSBConnect;
@@ -17,6 +18,7 @@ public:
     struct Result
     {
         QList<DeviceInfo> devices; // in scan order; after a MIDI error, those found before it
+        QStringList pairs;         // names of the pairs probed, answering or not
         bool failed = false;       // a MIDI error ended the scan early
         QString error;             // the MIDI library's text
     };

@@ -20,6 +20,7 @@ struct DeviceInfo
     int reserved = 1024;       // kept for the record's shape; nothing reads it
     int inPort = 0;            // MIDI input port index of the connected device
     int outPort = 0;           // MIDI output port index of the connected device
+    QString portName;          // MIDI port name of the connected device (input and output share it)
     int version = 0;           // firmware version of the connected device
 
     DeviceFamily family() const { return DeviceFamily(type); }

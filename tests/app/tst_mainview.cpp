@@ -83,6 +83,42 @@ bool replugBetweenPasses(SimDevice &dev, int position = -1, const std::function<
     return g_uMidiDetectCounts.load() == pass;
 }
 
+// Takes the device's ports away, or brings them back, just after a pass of the
+// port watcher, with a pair of stand-in ports of other names coming or going
+// in the same moment: the watcher counts what it counted before and reports
+// no change, however long the device stays away. False when a pass came
+// between after all.
+class StandIns
+{
+public:
+    explicit StandIns(VirtualMidiService &midi)
+        : m_midi(midi)
+    {
+    }
+    bool swap(SimDevice &dev, bool away)
+    {
+        const unsigned before = g_uMidiDetectCounts.load();
+        if (!QTest::qWaitFor([before] { return g_uMidiDetectCounts.load() != before; }, 5000))
+            return false;
+        const unsigned pass = g_uMidiDetectCounts.load();
+        if (away) {
+            dev.unplug();
+            m_in = m_midi.addInputPort("Stand-in In");
+            m_out = m_midi.addOutputPort("Stand-in Out", [](const unsigned char *, size_t) {});
+        } else {
+            m_midi.removeInputPort(m_in);
+            m_midi.removeOutputPort(m_out);
+            dev.plug();
+        }
+        return g_uMidiDetectCounts.load() == pass;
+    }
+
+private:
+    VirtualMidiService &m_midi;
+    std::shared_ptr<VirtualSource> m_in;
+    std::shared_ptr<VirtualSink> m_out;
+};
+
 // Receives a transfer's progress events and runs a step at each.
 class ProgressProbe : public QObject
 {
@@ -133,6 +169,8 @@ private slots:
     void quickReplugIsFollowed();
     void quickReplugWhoseReopenFailsIsTriedAgain();
     void quickReplugWaitsForNestedLoopInEditor();
+    void coverLiftsWhenLibraryCannotTellPortWent();
+    void silentDeviceIsRescannedUntilItAnswers();
     void familyWindowFollowsAQuickReplug();
     void rescanWaitsForLongTransfer();
     void rescanWaitsWhileWindowIsBuilt();
@@ -761,6 +799,89 @@ void TstMainView::quickReplugWaitsForNestedLoopInEditor()
     QCOMPARE(changesInLoop, 0);
     QCOMPARE(requestsInLoop, 0);
     QCOMPARE(states, (QList<bool>{false, true}));
+}
+
+// A MIDI library that cannot tell that a port it opened went (RtMidi): the
+// link sees the device gone only while its names are not listed. A tick
+// covers the window then; by the next the names are back, and the watcher
+// counted no change. The window must still get its device back.
+void TstMainView::coverLiftsWhenLibraryCannotTellPortWent()
+{
+    m_midi->setTellsPortGone(false);
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 1, 8000);
+
+    StandIns standIns(*m_midi);
+    bool unseenAway = false;
+    bool unseenBack = false;
+    bool covered = false;
+    QList<bool> states;
+    bool enabled = false;
+    QStringList writesBack;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        unseenAway = standIns.swap(dev, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->m_connected, 8000);
+        covered = editor->m_mask->isVisible() && !editor->isEnabled();
+        unseenBack = standIns.swap(dev, false);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 10000);
+        states = editor->states;
+        enabled = editor->isEnabled() && !editor->m_mask->isVisible();
+        dev.clearLog();
+        const char value = 0x21;
+        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
+        for (const SimRequest &r : dev.writes())
+            writesBack << r.toString();
+    });
+    clickTile(view, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QVERIFY(unseenAway);
+    QVERIFY(unseenBack);
+    QVERIFY(covered);
+    QCOMPARE(states, (QList<bool>{false, true}));
+    QVERIFY(enabled);
+    QCOMPARE(writesBack, QStringList{QStringLiteral("write 4:10000004 [21]")});
+}
+
+// The device comes back into the lists but answers no identity request for
+// two rescans in a row (it is still starting up), then answers: the window
+// gets it back, though the watcher has nothing more to report.
+void TstMainView::silentDeviceIsRescannedUntilItAnswers()
+{
+    SimDevice other(*m_midi, QStringLiteral("ZU1_12"));
+    SimDevice dev(*m_midi, QStringLiteral("DE300_55"));
+    MainView view;
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.tiles().size(), 2, 8000);
+
+    QList<bool> states;
+    int identities = -1;
+    QStringList writesBack;
+    whileEditorRuns(view, [&](ProbeView *editor) {
+        dev.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->m_connected, 8000);
+        // The rescans the unplug brought are over.
+        const unsigned passes = g_uMidiDetectCounts.load();
+        QVERIFY(QTest::qWaitFor([passes] { return g_uMidiDetectCounts.load() >= passes + 3; }, 8000));
+        dev.clearLog();
+        dev.addFault(SimFault::silence(), SimMatch::command(0x11), 1, 2);
+        dev.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 15000);
+        states = editor->states;
+        identities = dev.requests(0x11).size();
+        dev.clearLog();
+        const char value = 0x21;
+        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
+        for (const SimRequest &r : dev.writes())
+            writesBack << r.toString();
+    });
+    clickTile(view, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
+    QCOMPARE(states, (QList<bool>{false, true}));
+    // Two probes unanswered, then the probe that found it and the reopen.
+    QCOMPARE(identities, 4);
+    QCOMPARE(writesBack, QStringList{QStringLiteral("write 4:10000004 [21]")});
 }
 
 void TstMainView::familyWindowFollowsAQuickReplug()

@@ -56,6 +56,11 @@ void TstPortDiscovery::listsKnownDevicesInPortOrder()
     QCOMPARE(result.devices[1].version, 55);
     QCOMPARE(result.devices[1].type, 7);
     QCOMPARE(PortDiscovery::portPair(result.devices[1].inPort, result.devices[1].outPort), de.portPair());
+    QCOMPARE(result.devices[0].portName, zu.portName());
+    QCOMPARE(result.devices[1].portName, de.portName());
+    // Every pair probed is named, the one of no known device too; the lone
+    // input is no pair.
+    QCOMPARE(result.pairs, (QStringList{zu.portName(), stranger.portName(), de.portName()}));
     // Every known and unknown device was asked once; the link is left closed.
     QCOMPARE(zu.requests(0x11).size(), 1);
     QCOMPARE(stranger.requests(0x11).size(), 1);

@@ -485,8 +485,8 @@ void TestKlemUtils::regularFileLooksBeforeOpening_data()
 }
 
 // Only a regular file is opened; anything else is refused by its type without
-// being opened (watched on the FIFO, whose opens inotify reports), a socket
-// included, which no open could even reach.
+// being opened (watched on the FIFO and the device node, whose opens inotify
+// reports), a socket included, which no open could even reach.
 void TestKlemUtils::regularFileLooksBeforeOpening()
 {
     QFETCH(QString, kind);
@@ -502,7 +502,7 @@ void TestKlemUtils::regularFileLooksBeforeOpening()
 
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watch >= 0);
-    const bool watched = kind == QLatin1String("fifo");
+    const bool watched = kind == QLatin1String("fifo") || kind == QLatin1String("device");
     if (watched)
         QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
 
@@ -529,7 +529,7 @@ void TestKlemUtils::regularFileLooksBeforeOpening()
     QVERIFY(!file.isOpen());
     QVERIFY(bytes.isEmpty());
     if (watched)
-        QVERIFY2(got < 0, "the FIFO was opened");
+        QVERIFY2(got < 0, qPrintable(kind + QStringLiteral(" was opened")));
 }
 
 void TestKlemUtils::folderAndExistence()

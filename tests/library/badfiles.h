@@ -1,6 +1,6 @@
 #pragma once
 // Paths a player may pick that are no regular file: a FIFO with no writer, a
-// character device (/dev/zero, endless), a directory and a socket, each under
+// character device (/dev/full, endless zeros), a directory and a socket, each under
 // a name the reader's filter accepts. A reader that opens the FIFO the blocking way would
 // hang the test: OpenGuard lets it go after a while and says that it had to.
 
@@ -68,7 +68,9 @@ inline QString make(const QString &dir, const QString &name, const QString &kind
     if (kind == QLatin1String("fifo"))
         ok = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     else if (kind == QLatin1String("device"))
-        ok = QFile::link(QStringLiteral("/dev/zero"), path);
+        // Not /dev/zero: hardly anything opens /dev/full, so a watch on it
+        // sees only the opens of the reader under test.
+        ok = QFile::link(QStringLiteral("/dev/full"), path);
     else if (kind == QLatin1String("directory"))
         ok = QDir(dir).mkdir(name);
     else if (kind == QLatin1String("socket"))

@@ -242,6 +242,8 @@ private slots:
     void failedSecondSwapWriteRestoresFirst();
     void putBackWaitingExportAndSwap_data() { familyRows(); }
     void putBackWaitingExportAndSwap();
+    void putBackKeptTrueBySwapThatPutsBack_data();
+    void putBackKeptTrueBySwapThatPutsBack();
     void swapWithoutSelectShowsDevice_data() { familyRows(); }
     void swapWithoutSelectShowsDevice();
     void wrongSizedFileSendsNothing_data();
@@ -516,6 +518,65 @@ void TstMmPresets::putBackWaitingExportAndSwap()
     QByteArray expected = before;
     expected.replace(3 * f.record, f.record, slot(9));
     expected.replace(9 * f.record, f.record, slot(3));
+    QCOMPARE(rig.dev->committedPresetTable(), expected);
+}
+
+void TstMmPresets::putBackKeptTrueBySwapThatPutsBack_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("exportAll"); // else the next commit
+    for (const Family &f : families()) {
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" export"))) << f.name << true;
+        QTest::newRow(qPrintable(f.name + QStringLiteral(" next commit"))) << f.name << false;
+    }
+}
+
+// Slot 3 waits to be put back. A second swap writes preset 9's record into it,
+// is refused at slot 9 and puts slot 3 back itself: what waits must hold slot
+// 3's own record again, so that neither an export nor the next commit takes
+// preset 9's record for preset 3.
+void TstMmPresets::putBackKeptTrueBySwapThatPutsBack()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, exportAll);
+    const Family &f = ::family(family);
+    Rig rig(f, 0);
+    const QByteArray before = rig.dev->presetTable();
+    const auto slot = [&](int n) { return before.mid(n * f.record, f.record); };
+    rig.dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
+    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
+    QCOMPARE(rig.dev->presetRecord(3), slot(7));
+
+    rig.dev->clearFaults();
+    rig.dev->addFault(SimFault::nak(), SimMatch::at(4, quint32(9 * f.record)), 2);
+    rig.dev->clearLog();
+    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P9"), 3, 9);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
+    // Slot 3 took preset 9, slot 9 refused it, slot 3 was put back.
+    QCOMPARE(shapes(rig.dev->writes()), (QStringList{shape(3 * f.record, f.record), shape(9 * f.record, f.record),
+                                                     shape(3 * f.record, f.record)}));
+    QCOMPARE(rig.dev->presetRecord(3), slot(3));
+    QVERIFY(rig.dev->commits().isEmpty());
+    rig.dev->clearFaults();
+
+    if (exportAll) {
+        rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
+        rig.click("btn_exportAllPresets");
+        QCOMPARE(rig.toast(), QStringLiteral("Export successfully!"));
+        QFile out(rig.saveTo);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray saved = out.readAll();
+        QCOMPARE(saved.mid(3 * f.record, f.record), slot(3));
+        QCOMPARE(saved, before);
+        return;
+    }
+    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P5"), QStringLiteral("P6"), 5, 6);
+    QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
+    QByteArray expected = before;
+    expected.replace(5 * f.record, f.record, slot(6));
+    expected.replace(6 * f.record, f.record, slot(5));
+    QCOMPARE(rig.dev->committedPresetTable().mid(3 * f.record, f.record), slot(3));
     QCOMPARE(rig.dev->committedPresetTable(), expected);
 }
 

@@ -46,7 +46,7 @@ public:
     }
     bool isPortOpen() const override { return bool(m_port); }
     // Replugging makes a new port; the one this client holds stays unplugged.
-    bool isPortGone() const override { return m_port && !m_port->plugged(); }
+    bool isPortGone() const override { return m_service->tellsPortGone() && m_port && !m_port->plugged(); }
     void setCallback(MidiInCallback callback, void *userData) override
     {
         std::lock_guard<std::mutex> lock(m_cbMutex);
@@ -136,7 +136,7 @@ public:
         m_port.reset();
     }
     bool isPortOpen() const override { return bool(m_port); }
-    bool isPortGone() const override { return m_port && !m_port->plugged(); }
+    bool isPortGone() const override { return m_service->tellsPortGone() && m_port && !m_port->plugged(); }
     void sendMessage(const unsigned char *message, size_t size) override
     {
         m_service->maybeThrow(VirtualMidiService::Op::Send);

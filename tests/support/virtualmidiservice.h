@@ -130,6 +130,11 @@ public:
     void removeInputPort(const std::shared_ptr<VirtualSource> &port);
     void removeOutputPort(const std::shared_ptr<VirtualSink> &port);
 
+    // Whether clients answer isPortGone(); a library that cannot tell (RtMidi)
+    // always answers false, and the program then goes by port names alone.
+    void setTellsPortGone(bool tells) { m_tellsPortGone.store(tells); }
+    bool tellsPortGone() const { return m_tellsPortGone.load(); }
+
     std::vector<std::string> inputPortNames() const;
     std::vector<std::string> outputPortNames() const;
     int inputIndexOf(const std::shared_ptr<VirtualSource> &port) const;  // -1 when not plugged
@@ -163,4 +168,5 @@ private:
     std::vector<Failure> m_failures;
     std::atomic<int> m_clientsCreated{0};
     std::atomic<int> m_liveClients{0};
+    std::atomic<bool> m_tellsPortGone{true};
 };

@@ -92,8 +92,12 @@ void putBackTable(BaseProductView &view, unsigned int address, const QByteArray 
 {
     if (before.isEmpty())
         return;
-    if (sendTable(view, address, before))
+    if (sendTable(view, address, before)) {
+        // An earlier job's write may have carried into a piece still waiting
+        // there; it must wait with what the device holds now.
+        overlayPutBack(view, address, before.constData(), int(before.size()));
         return;
+    }
     view.m_tablePutBack.append({address, before});
 }
 
