@@ -119,6 +119,20 @@ private:
     std::shared_ptr<VirtualSink> m_out;
 };
 
+// An edit made once the window has its device back: the writes the device
+// received ("refused" first when the window reports a failure).
+QStringList writesOfAnEdit(BaseProductView *editor, SimDevice &dev)
+{
+    dev.clearLog();
+    const char value = 0x21;
+    QStringList writes;
+    if (!editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1))
+        writes << QStringLiteral("refused");
+    for (const SimRequest &r : dev.writes())
+        writes << r.toString();
+    return writes;
+}
+
 // Receives a transfer's progress events and runs a step at each.
 class ProgressProbe : public QObject
 {
@@ -751,11 +765,7 @@ void TstMainView::quickReplugWhoseReopenFailsIsTriedAgain()
         QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 15000);
         states = editor->states;
         identities = dev.requests(0x11).size();
-        dev.clearLog();
-        const char value = 0x21;
-        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
-        for (const SimRequest &r : dev.writes())
-            writesBack << r.toString();
+        writesBack = writesOfAnEdit(editor, dev);
     });
     clickTile(view, 0);
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
@@ -828,11 +838,7 @@ void TstMainView::coverLiftsWhenLibraryCannotTellPortWent()
         QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 10000);
         states = editor->states;
         enabled = editor->isEnabled() && !editor->m_mask->isVisible();
-        dev.clearLog();
-        const char value = 0x21;
-        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
-        for (const SimRequest &r : dev.writes())
-            writesBack << r.toString();
+        writesBack = writesOfAnEdit(editor, dev);
     });
     clickTile(view, 0);
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);
@@ -870,11 +876,7 @@ void TstMainView::silentDeviceIsRescannedUntilItAnswers()
         QTRY_VERIFY_WITH_TIMEOUT(editor->m_connected, 15000);
         states = editor->states;
         identities = dev.requests(0x11).size();
-        dev.clearLog();
-        const char value = 0x21;
-        QVERIFY(editor->SendData(FLASH_TYPE_PARAM, 0x10000004, &value, 1));
-        for (const SimRequest &r : dev.writes())
-            writesBack << r.toString();
+        writesBack = writesOfAnEdit(editor, dev);
     });
     clickTile(view, 1);
     QTRY_COMPARE_WITH_TIMEOUT(ProbeView::destroyed, 1, 30000);

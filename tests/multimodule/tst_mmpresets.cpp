@@ -185,6 +185,16 @@ public:
     }
 
     void click(const char *button) { view->findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
+    // A swap of 3 and 7 whose second record and put-back are both refused:
+    // the device holds preset 7 in slot 3, which waits to be put back.
+    bool leaveSlot3Waiting()
+    {
+        const QByteArray seven = dev->presetRecord(7);
+        dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
+        emit view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
+        dev->clearFaults();
+        return toast() == QLatin1String("Save presets fail!") && dev->presetRecord(3) == seven;
+    }
     QString toast() const { return view->m_toast->text(); }
     QString caption(int n) const { return view->findChild<QComboBox *>(QStringLiteral("combox_preset"))->itemText(n); }
     bool anyKnobSettling() const
@@ -501,10 +511,7 @@ void TstMmPresets::putBackWaitingExportAndSwap()
     Rig rig(f, 0);
     const QByteArray before = rig.dev->presetTable();
     const auto slot = [&](int n) { return before.mid(n * f.record, f.record); };
-    rig.dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
-    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
-    QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
-    QCOMPARE(rig.dev->presetRecord(3), slot(7));
+    QVERIFY(rig.leaveSlot3Waiting());
 
     rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
     rig.click("btn_exportAllPresets");
@@ -543,12 +550,8 @@ void TstMmPresets::putBackKeptTrueBySwapThatPutsBack()
     Rig rig(f, 0);
     const QByteArray before = rig.dev->presetTable();
     const auto slot = [&](int n) { return before.mid(n * f.record, f.record); };
-    rig.dev->addFault(SimFault::nak(), SimMatch::writes(), 2, 2);
-    emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P7"), 3, 7);
-    QCOMPARE(rig.toast(), QStringLiteral("Save presets fail!"));
-    QCOMPARE(rig.dev->presetRecord(3), slot(7));
+    QVERIFY(rig.leaveSlot3Waiting());
 
-    rig.dev->clearFaults();
     rig.dev->addFault(SimFault::nak(), SimMatch::at(4, quint32(9 * f.record)), 2);
     rig.dev->clearLog();
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P9"), 3, 9);
