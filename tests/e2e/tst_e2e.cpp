@@ -106,8 +106,11 @@ void TstE2E::initTestCase()
     // -noreset: by default an X server resets itself when its last client
     // leaves, and a client that connects during the reset (a demo starting just
     // as an xdotool call ends) is refused: "could not connect to display".
+    // Screen 1 is the bystander's, so its windows never lie over those the
+    // tests click and photograph on screen 0.
     m_xvfb.start(xvfb, {m_display, QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
     if (!m_xvfb.waitForStarted(10000)
         || !waitFor([&] { return QFile::exists(socket) || m_xvfb.state() != QProcess::Running; }, 15000)
@@ -121,7 +124,7 @@ void TstE2E::initTestCase()
     // from any other failure.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KTORV_SIM_INSTANCE_KEY"));
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DISPLAY"), m_display + QStringLiteral(".1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_bystander.setProcessEnvironment(env);
     m_bystander.setWorkingDirectory(m_tmp.path());
@@ -290,7 +293,7 @@ QString TstE2E::startSim(const QString &identity)
         m_sim.waitForFinished(5000);
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DISPLAY"), m_display + QStringLiteral(".1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_sim.setProcessEnvironment(env);
     m_sim.setWorkingDirectory(m_tmp.path());
