@@ -61,7 +61,9 @@ int main(int argc, char **argv)
     std::unique_ptr<SimDevice> device;
 
     StartupOptions options;
-    options.instanceKey = QStringLiteral("k-torv-bench-ApplicationKey");
+    // A key of its own: with a shared one, a run beside another waits for ever
+    // behind an unseen "already running" box.
+    options.instanceKey = QStringLiteral("k-torv-bench-%1").arg(QCoreApplication::applicationPid());
     options.beforeMainView = [&] {
         if (withDevice)
             device = std::make_unique<SimDevice>(midi, QStringLiteral("DE300_55"));

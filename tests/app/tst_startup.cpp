@@ -74,9 +74,11 @@ struct RunResult
     QString out;
 };
 
-RunResult runToEnd(const QString &program, const QStringList &args)
+RunResult runToEnd(const QString &program, const QStringList &args,
+                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(program, args);
     RunResult r;
     if (!p.waitForFinished(30000)) {
@@ -223,27 +225,38 @@ void TstStartup::guardTextsAndStates()
 void TstStartup::singleApplicationHandsOverLastArgument()
 {
     const QString probe = QStringLiteral(KTORV_SINGLEAPP_PROBE);
+    // The scheme's one fixed name is a socket in the temporary folder: a
+    // private folder, so that another run of these tests cannot answer.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
     // A name left behind by an instance that was killed is taken over.
     {
         QProcess killed;
+        killed.setProcessEnvironment(env);
         killed.start(probe, {QStringLiteral("60000")});
         QVERIFY(killed.waitForStarted(10000));
         QVERIFY(killed.waitForReadyRead(10000));
         QCOMPARE(killed.readLine().trimmed(), QByteArray("RUNNING 0"));
+        // There, not in the shared folder.
+        QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("localserver"))));
         killed.kill();
         killed.waitForFinished();
     }
 
     QProcess first;
+    first.setProcessEnvironment(env);
     first.start(probe, {QStringLiteral("20000")});
     QVERIFY(first.waitForStarted(10000));
     QVERIFY(first.waitForReadyRead(10000));
     QCOMPARE(first.readLine().trimmed(), QByteArray("RUNNING 0"));
 
-    const RunResult second = runToEnd(probe, {QStringLiteral("0"), QStringLiteral("a"), QStringLiteral("last word")});
+    const RunResult second =
+        runToEnd(probe, {QStringLiteral("0"), QStringLiteral("a"), QStringLiteral("last word")}, env);
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(second.out.trimmed(), QStringLiteral("RUNNING 1"));
-    const RunResult third = runToEnd(probe, {});
+    const RunResult third = runToEnd(probe, {}, env);
     QCOMPARE(third.out.trimmed(), QStringLiteral("RUNNING 1"));
 
     QByteArray out;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSharedMemory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,20 @@
 namespace {
 const QString kMainTitle = QStringLiteral("K-TORV  V1.2.91");
 const QString kEditorTitle = QStringLiteral("DE300 [Firmware Version:55]");
+const QString kUsualKey = QStringLiteral("k-torv-sim-ApplicationKey");
+
+// Whether a live process holds the demo's usual key, asked as the guard asks:
+// the first attach and detach clears a segment that a killed holder left.
+bool usualKeyHeld()
+{
+    QSharedMemory memory(kUsualKey);
+    if (memory.attach(QSharedMemory::ReadOnly))
+        memory.detach();
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return false;
+    memory.detach();
+    return true;
+}
 
 struct Geometry
 {
@@ -43,6 +58,9 @@ private slots:
 
 private:
     QString xdo(const QStringList &args);
+    // The windows of process that meet every xdotool search criterion given.
+    QStringList windowsOf(const QProcess &process, const QStringList &criteria);
+    // The demo under test's windows only: the bystander's share the display.
     QStringList windows(const QString &title, bool onlyVisible);
     Geometry geometry(const QString &window);
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
@@ -88,8 +106,11 @@ void TstE2E::initTestCase()
     // -noreset: by default an X server resets itself when its last client
     // leaves, and a client that connects during the reset (a demo starting just
     // as an xdotool call ends) is refused: "could not connect to display".
+    // Screen 1 is the bystander's, so its windows never lie over those the
+    // tests click and photograph on screen 0.
     m_xvfb.start(xvfb, {m_display, QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
     if (!m_xvfb.waitForStarted(10000)
         || !waitFor([&] { return QFile::exists(socket) || m_xvfb.state() != QProcess::Running; }, 15000)
@@ -98,27 +119,59 @@ void TstE2E::initTestCase()
         KTORV_TOOL_MISSING(qPrintable(QStringLiteral("Xvfb cannot start on %1: %2").arg(m_display, why)));
     }
 
+    // On the test's display rather than offscreen: a demo that finds its key
+    // held says so only in a start-up box, which must be seen to be told apart
+    // from any other failure.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KTORV_SIM_INSTANCE_KEY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DISPLAY"), m_display + QStringLiteral(".1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_bystander.setProcessEnvironment(env);
     m_bystander.setWorkingDirectory(m_tmp.path());
     m_bystander.start(QStringLiteral(KTORV_SIM), {QStringLiteral("DE300_55")});
     QByteArray said;
-    // Its greeting comes once it holds its key.
-    QVERIFY2(waitFor([&] {
+    QString refusal;
+    // Its greeting comes once it holds its key; its box "Error" when it may not.
+    waitFor([&] {
         said += m_bystander.readAllStandardOutput();
-        return said.contains("simulated device") || m_bystander.state() == QProcess::NotRunning;
-    }, 30000) && m_bystander.state() == QProcess::Running, said.constData());
+        if (said.contains("simulated device") || m_bystander.state() == QProcess::NotRunning)
+            return true;
+        refusal = windowsOf(m_bystander, {QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Error$")}).value(0);
+        return !refusal.isEmpty();
+    }, 60000);
+    if (refusal.isEmpty()) {
+        QVERIFY2(said.contains("simulated device") && m_bystander.state() == QProcess::Running,
+                 (said + m_bystander.readAllStandardError()).constData());
+        QVERIFY(usualKeyHeld());
+        return;
+    }
+    // A demo left open, or another run of these tests, holds the usual key
+    // already: the state the bystander stands for is there. Any other box is
+    // a failure.
+    QVERIFY2(usualKeyHeld(), "the demo showed an error box at start, yet nobody holds its usual key");
+    // Answered, the box ends the demo with 0 and it never greets.
+    QVERIFY(waitFor([&] {
+        xdo({QStringLiteral("windowfocus"), refusal});
+        xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        return m_bystander.waitForFinished(2000);
+    }, 20000));
+    QCOMPARE(m_bystander.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_bystander.exitCode(), 0);
+    said += m_bystander.readAllStandardOutput();
+    QVERIFY2(!said.contains("simulated device"), said.constData());
+    qInfo("the demo's usual key is held by another process; the tests' own demos start beside it");
 }
 
 void TstE2E::cleanupTestCase()
 {
     // Asked to quit, so that its key goes with it.
-    m_bystander.write("quit\n");
-    if (m_bystander.state() != QProcess::NotRunning && !m_bystander.waitForFinished(15000)) {
-        m_bystander.kill();
-        m_bystander.waitForFinished(5000);
+    if (m_bystander.state() != QProcess::NotRunning) {
+        m_bystander.write("quit\n");
+        if (!m_bystander.waitForFinished(15000)) {
+            m_bystander.kill();
+            m_bystander.waitForFinished(5000);
+        }
     }
     if (m_sim.state() != QProcess::NotRunning) {
         m_sim.kill();
@@ -144,13 +197,25 @@ QString TstE2E::xdo(const QStringList &args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+QStringList TstE2E::windowsOf(const QProcess &process, const QStringList &criteria)
+{
+    // Process id 0 would match every window that names no process.
+    if (process.state() == QProcess::NotRunning)
+        return {};
+    // --all: xdotool matches any one criterion by default.
+    const QStringList args = QStringList{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                                         QString::number(process.processId())}
+                             + criteria;
+    return xdo(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList TstE2E::windows(const QString &title, bool onlyVisible)
 {
-    QStringList args{QStringLiteral("search")};
+    QStringList criteria;
     if (onlyVisible)
-        args << QStringLiteral("--onlyvisible");
-    args << QStringLiteral("--name") << QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-    return xdo(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        criteria << QStringLiteral("--onlyvisible");
+    criteria << QStringLiteral("--name") << QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    return windowsOf(m_sim, criteria);
 }
 
 Geometry TstE2E::geometry(const QString &window)
@@ -228,7 +293,7 @@ QString TstE2E::startSim(const QString &identity)
         m_sim.waitForFinished(5000);
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DISPLAY"), m_display + QStringLiteral(".1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_sim.setProcessEnvironment(env);
     m_sim.setWorkingDirectory(m_tmp.path());
@@ -381,10 +446,10 @@ void TstE2E::ze34WindowOpens()
     const QString mainWindow = startSim(QStringLiteral("ZE34_10"));
     QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
     auto ze34Window = [&] {
-        // Untitled: look at every visible window by its size.
-        const QString all = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                 QStringLiteral(".*")});
-        for (const QString &w : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // Untitled: look at each of the demo's visible windows by its size.
+        const QStringList all = windowsOf(m_sim, {QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                                  QStringLiteral(".*")});
+        for (const QString &w : all) {
             const Geometry g = geometry(w);
             if (g.w == 920 && g.h == 752)
                 return w;
