@@ -185,6 +185,15 @@ public:
     }
 
     void click(const char *button) { view->findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
+    // Exports all presets under the family's file name: what the file holds,
+    // empty when none was written.
+    QByteArray exportAll()
+    {
+        saveTo = dir.filePath(QStringLiteral("all.a") + f.ext);
+        click("btn_exportAllPresets");
+        QFile out(saveTo);
+        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    }
     // A swap of 3 and 7 whose second record and put-back are both refused:
     // the device holds preset 7 in slot 3, which waits to be put back.
     bool leaveSlot3Waiting()
@@ -513,12 +522,9 @@ void TstMmPresets::putBackWaitingExportAndSwap()
     const auto slot = [&](int n) { return before.mid(n * f.record, f.record); };
     QVERIFY(rig.leaveSlot3Waiting());
 
-    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
-    rig.click("btn_exportAllPresets");
+    const QByteArray saved = rig.exportAll();
     QCOMPARE(rig.toast(), QStringLiteral("Export successfully!"));
-    QFile out(rig.saveTo);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), before);
+    QCOMPARE(saved, before);
 
     emit rig.view->m_showSwapDialog->clickConfirm(QStringLiteral("P3"), QStringLiteral("P9"), 3, 9);
     QCOMPARE(rig.toast(), QStringLiteral("Save presets successfully!"));
@@ -564,12 +570,8 @@ void TstMmPresets::putBackKeptTrueBySwapThatPutsBack()
     rig.dev->clearFaults();
 
     if (exportAll) {
-        rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
-        rig.click("btn_exportAllPresets");
+        const QByteArray saved = rig.exportAll();
         QCOMPARE(rig.toast(), QStringLiteral("Export successfully!"));
-        QFile out(rig.saveTo);
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QByteArray saved = out.readAll();
         QCOMPARE(saved.mid(3 * f.record, f.record), slot(3));
         QCOMPARE(saved, before);
         return;
@@ -710,11 +712,7 @@ void TstMmPresets::importAllEndsOnFirstPreset()
     QCOMPARE(rig.caption(f.presets - 1), QStringLiteral("[%1]-New %2").arg(f.presets).arg(f.presets - 1));
 
     // An export right after brings back exactly those bytes, trailer included.
-    rig.saveTo = rig.dir.filePath(QStringLiteral("all.a") + f.ext);
-    rig.click("btn_exportAllPresets");
-    QFile out(rig.saveTo);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), file);
+    QCOMPARE(rig.exportAll(), file);
 }
 
 void TstMmPresets::exportAllRereadsDevice()
